@@ -1,0 +1,29 @@
+# Convenience wrapper around CMake.
+#   make        release build into build/
+#   make test   install build needs, sanitizer build into build-test/, run ctest
+#   make demo   release build, then write and run the sample collection in demo/
+#   make bench  release build, then run the benchmarks
+JOBS ?= $(shell nproc 2>/dev/null || echo 4)
+
+.PHONY: all build test demo bench clean
+
+all: build
+
+build:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS)
+
+test:
+	scripts/bootstrap
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKORVAN_SANITIZE=ON
+	cmake --build build-test -j $(JOBS)
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+demo: build
+	scripts/demo build demo
+
+bench: build
+	scripts/bench build
+
+clean:
+	rm -rf build build-test demo

@@ -1,0 +1,115 @@
+#include "format.hpp"
+
+#include <cmath>
+
+namespace kx {
+
+namespace {
+
+// Writes the decimal digits of u (at least min_digits, zero-padded) into the
+// end of tmp; returns the index of the first digit.
+int digits(std::uint64_t u, int min_digits, char (&tmp)[40]) {
+  int i = 40;
+  do {
+    tmp[--i] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0 && i > 0);
+  while (40 - i < min_digits && i > 0) tmp[--i] = '0';
+  return i;
+}
+
+constexpr long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L, 1e10L,
+                                  1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+constexpr std::uint64_t kPow10i[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                     10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                     100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                     100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                                     100000000000000000ULL, 1000000000000000000ULL};
+
+}  // namespace
+
+std::int64_t nint(double v) noexcept {
+  if (!(v == v)) return 0;
+  if (v >= 9.2e18) return INT64_MAX;
+  if (v <= -9.2e18) return INT64_MIN;
+  return static_cast<std::int64_t>(std::round(v));
+}
+
+Fmt& Fmt::A(std::string_view s, int w) {
+  if (w <= 0) return *this;
+  std::size_t n = s.size() < static_cast<std::size_t>(w) ? s.size() : static_cast<std::size_t>(w);
+  buf_.append(s.substr(0, n));
+  buf_.append(static_cast<std::size_t>(w) - n, ' ');
+  return *this;
+}
+
+Fmt& Fmt::I(std::int64_t v, int w, int m) {
+  if (w <= 0) return *this;
+  if (m > w) m = w;
+  if (m == 0 && v == 0) {  // Iw.0 of zero is all blanks
+    X(w);
+    return *this;
+  }
+  char tmp[40];
+  bool neg = v < 0;
+  std::uint64_t u = neg ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+  int first = digits(u, m, tmp);
+  int len = 40 - first;
+  bool sign = neg || plus_;
+  if (len + (sign ? 1 : 0) > w) {
+    stars(w);
+    return *this;
+  }
+  buf_.append(static_cast<std::size_t>(w - len - (sign ? 1 : 0)), ' ');
+  if (sign) buf_.push_back(neg ? '-' : '+');
+  buf_.append(tmp + first, static_cast<std::size_t>(len));
+  return *this;
+}
+
+Fmt& Fmt::F(double v, int w, int d) {
+  if (w <= 0) return *this;
+  if (d < 0) d = 0;
+  if (d > 18 || !std::isfinite(v)) {
+    stars(w);
+    return *this;
+  }
+  // Scale in extended precision: for single-precision values (the tools'
+  // reals) the product is exact, so ties are decided on the true value.
+  long double s = static_cast<long double>(v) * kPow10[d];
+  if (std::fabs(s) >= 9.0e18L) {
+    stars(w);
+    return *this;
+  }
+  std::int64_t r = static_cast<std::int64_t>(std::roundl(s));
+  bool neg = std::signbit(v) && v != 0.0;
+  std::uint64_t u = r < 0 ? static_cast<std::uint64_t>(-r) : static_cast<std::uint64_t>(r);
+  std::uint64_t ip = u / kPow10i[d];
+  std::uint64_t fp = u % kPow10i[d];
+
+  char itmp[40];
+  int ifirst = digits(ip, 1, itmp);
+  int ilen = 40 - ifirst;
+  bool sign = neg || plus_;
+  int need = (sign ? 1 : 0) + ilen + 1 + d;
+  bool drop_zero = false;
+  if (need > w && ip == 0 && d > 0) {  // the leading zero goes only when there is no room
+    drop_zero = true;
+    need -= 1;
+  }
+  if (need > w) {
+    stars(w);
+    return *this;
+  }
+  buf_.append(static_cast<std::size_t>(w - need), ' ');
+  if (sign) buf_.push_back(neg ? '-' : '+');
+  if (!drop_zero) buf_.append(itmp + ifirst, static_cast<std::size_t>(ilen));
+  buf_.push_back('.');
+  if (d > 0) {
+    char ftmp[40];
+    int ffirst = digits(fp, d, ftmp);
+    buf_.append(ftmp + ffirst, static_cast<std::size_t>(40 - ffirst));
+  }
+  return *this;
+}
+
+}  // namespace kx

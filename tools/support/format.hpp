@@ -1,0 +1,50 @@
+// Fixed-column text writer. Builds a line field by field in the tools' format
+// notation: Aw text, Iw and Iw.m integers, Fw.d fixed point, nX blanks, SP/S
+// sign control and literal text. A number that does not fit fills its field
+// with asterisks; rounding is half away from zero. The buffer is reused, so a
+// hot loop formats without allocating once the line has reached its size.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+class Fmt {
+ public:
+  Fmt() { buf_.reserve(256); }
+
+  // Text in w columns, left-aligned, cut or blank-padded.
+  Fmt& A(std::string_view s, int w);
+  // Text as long as it is.
+  Fmt& A(std::string_view s) { buf_.append(s); return *this; }
+  // Integer right-aligned in w columns, with at least m digits (zero-padded).
+  Fmt& I(std::int64_t v, int w, int m = 1);
+  // Fixed point with d decimals right-aligned in w columns.
+  Fmt& F(double v, int w, int d);
+  // n blanks.
+  Fmt& X(int n) { buf_.append(static_cast<std::size_t>(n > 0 ? n : 0), ' '); return *this; }
+  // Literal text.
+  Fmt& lit(std::string_view s) { buf_.append(s); return *this; }
+  Fmt& ch(char c) { buf_.push_back(c); return *this; }
+  // SP: write "+" before positive numbers from here on; S: stop doing so.
+  Fmt& SP() { plus_ = true; return *this; }
+  Fmt& S() { plus_ = false; return *this; }
+
+  const std::string& str() const noexcept { return buf_; }
+  std::string_view view() const noexcept { return buf_; }
+  std::size_t size() const noexcept { return buf_.size(); }
+  // Empties the line (and resets SP) for the next record.
+  Fmt& clear() { buf_.clear(); plus_ = false; return *this; }
+
+ private:
+  void stars(int w) { buf_.append(static_cast<std::size_t>(w > 0 ? w : 0), '*'); }
+  std::string buf_;
+  bool plus_ = false;
+};
+
+// The nearest integer, halves away from zero (the tools' rounding).
+std::int64_t nint(double v) noexcept;
+
+}  // namespace kx

@@ -1,0 +1,96 @@
+#include "geometry.hpp"
+
+#include <cmath>
+
+namespace kx {
+
+void update_limits(float lat, float lon, Box& b, int npt) {
+  float L = lon;
+  if (L > 180.0f) L = L - 360.0f;
+  if (L == 180.0f && npt > 1 && b.oldlon < 0.0f) L = -180.0f;
+
+  if (b.flag == ' ') {
+    b.north = b.south = lat;
+    b.west = b.east = L;
+    b.flag = 'n';
+    b.oldlon = L;
+    b.xzero = b.x180 = false;
+    return;
+  }
+  if (lat > b.north) b.north = lat;
+  if (lat < b.south) b.south = lat;
+  if (b.xzero && b.x180) return;
+
+  if (npt > 1 && L * b.oldlon < 0.0f) {
+    if (std::fabs(L - b.oldlon) > 180.0f)
+      b.x180 = true;
+    else
+      b.xzero = true;
+    if (b.xzero && b.x180) {
+      b.west = -180.0f;
+      b.east = 180.0f;
+      b.flag = 'n';
+      return;
+    }
+  }
+  if (b.flag == 'y' && L < 0.0f) L = L + 360.0f;
+
+  if (std::fabs(L - b.west) > 180.0f && std::fabs(L - b.east) > 180.0f) {
+    if (b.flag == 'y') {
+      b.west = -180.0f;
+      b.east = 180.0f;
+      b.flag = 'n';
+      b.xzero = b.x180 = true;
+      return;
+    }
+    if (b.xzero) {
+      b.west = -180.0f;
+      b.east = 180.0f;
+      b.flag = 'n';
+      b.x180 = true;
+      return;
+    }
+    b.flag = 'y';
+    b.x180 = true;
+    if (b.west < 0.0f) b.west += 360.0f;
+    if (b.east < 0.0f) b.east += 360.0f;
+    if (L < 0.0f) L += 360.0f;
+  }
+  if (L < b.west) b.west = L;
+  if (L > b.east) b.east = L;
+  if (b.flag == 'n' && b.west < 0.0f && b.east > 0.0f) b.xzero = true;
+  b.oldlon = L > 180.0f ? L - 360.0f : L;
+}
+
+bool in_poly(float lat, float lon, int count, const float* v) {
+  float x = lon;
+  if (count < 1 && lon < 0.0f) x = lon + 360.0f;
+  if (count >= 1 && lon > 180.0f) x = lon - 360.0f;
+  int n = count < 0 ? -count : count;
+  // Count the crossings left of the point; only their parity matters, so no
+  // list of crossings is kept and no polygon can overflow one.
+  bool inside = false;
+  for (int i = 0; i < n; ++i) {
+    int j = i + 1 < n ? i + 1 : 0;
+    float lati = v[2 * i], loni = v[2 * i + 1];
+    float latj = v[2 * j], lonj = v[2 * j + 1];
+    if (std::fabs(lati - latj) <= 0.0005f) continue;
+    float latlo, lonlo, lathi, lonhi;
+    if (lati < latj) {
+      latlo = lati; lonlo = loni; lathi = latj; lonhi = lonj;
+    } else {
+      latlo = latj; lonlo = lonj; lathi = lati; lonhi = loni;
+    }
+    if (latlo < lat && lat <= lathi) {
+      float xc;
+      if (lonhi == lonlo)
+        xc = lonhi;
+      else
+        xc = lonlo + (lat - latlo) / ((lathi - latlo) / (lonhi - lonlo));
+      if (xc < x) inside = !inside;
+    }
+  }
+  return inside;
+}
+
+}  // namespace kx
