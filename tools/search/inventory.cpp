@@ -1,0 +1,143 @@
+#include "search/inventory.hpp"
+
+#include "support/endian.hpp"
+
+namespace kx {
+
+namespace {
+std::string_view text_at(const unsigned char* p, std::size_t n) {
+  return std::string_view(reinterpret_cast<const char*>(p), n);
+}
+}  // namespace
+
+bool Inventory::open(const std::string& path, std::size_t reclen) {
+  fetched_ = 0;
+  return file_.open(path, reclen);
+}
+
+bool read_header24(const Inventory& inv, InvHeader& h) {
+  const unsigned char* p = inv.record(1);
+  if (!p || inv.record_length() < kRec24Len) return false;
+  h.loceof = load_be_i32(p);
+  h.loc1st = load_be_i32(p + 4);
+  h.inv_ver = load_be_i32(p + 12);
+  h.date_sort = load_be_i32(p + 16);
+  return true;
+}
+
+bool read_block_head(const Inventory& inv, std::int64_t R, BlockHead& out) {
+  const unsigned char* p = inv.record(R + kBlkHead);
+  if (!p) return false;
+  out.next_survey = load_be_i32(p + 8);
+  out.next_project = load_be_i32(p + 12);
+  out.next_source = load_be_i32(p + 16);
+  out.date_added = load_be_i32(p + 20);
+  return true;
+}
+
+bool read_block_ids(const Inventory& inv, std::int64_t R, BlockIds& out) {
+  const unsigned char* p = inv.record(R + kBlkIds);
+  if (!p) return false;
+  out.qrsc = text_at(p, 8);
+  out.survey_id = text_at(p + 8, 8);
+  out.records1 = load_be_i32(p + 16);
+  out.miles1 = load_be_i32(p + 20);
+  return true;
+}
+
+bool read_block_codes(const Inventory& inv, std::int64_t R, BlockCodes& out) {
+  const unsigned char* p = inv.record(R + kBlkCodes);
+  if (!p) return false;
+  out.codes = text_at(p, 12);
+  out.voldir = text_at(p + 12, 4);
+  out.file = text_at(p + 16, 8);
+  return true;
+}
+
+bool read_boundbox(const Inventory& inv, std::int64_t R, BoundBox& out) {
+  const unsigned char* p = inv.record(R + kBlkBox);
+  if (!p) return false;
+  out.top = load_be_i16(p);
+  out.bot = load_be_i16(p + 2);
+  out.left = load_be_i16(p + 4);
+  out.right = load_be_i16(p + 6);
+  out.start_year = load_be_i16(p + 8);
+  out.end_year = load_be_i16(p + 10);
+  return true;
+}
+
+bool read_block_columns(const Inventory& inv, std::int64_t R, BlockColumns& out) {
+  const unsigned char* p1 = inv.record(R + kBlkIds);
+  const unsigned char* p4 = inv.record(R + kBlkCols24);
+  const unsigned char* p5 = inv.record(R + kBlkCols56);
+  if (!p1 || !p4 || !p5) return false;
+  out.records[0] = load_be_i32(p1 + 16);
+  out.miles[0] = load_be_i32(p1 + 20);
+  for (int c = 0; c < 3; ++c) {
+    out.records[1 + c] = load_be_i32(p4 + 8 * c);
+    out.miles[1 + c] = load_be_i32(p4 + 8 * c + 4);
+  }
+  for (int c = 0; c < 2; ++c) {
+    out.records[4 + c] = load_be_i32(p5 + 8 * c);
+    out.miles[4 + c] = load_be_i32(p5 + 8 * c + 4);
+  }
+  return true;
+}
+
+bool read_field_mask(const Inventory& inv, std::int64_t R, std::string_view& mask20) {
+  const unsigned char* p = inv.record(R + kBlkMask);
+  if (!p) return false;
+  mask20 = text_at(p, 20);
+  return true;
+}
+
+bool read_block_squares(const Inventory& inv, std::int64_t R, BlockSquares& out) {
+  const unsigned char* r8 = inv.record(R + kBlkSquares);
+  if (!r8) return false;
+  out.stored_count = load_be_i16(r8);
+  out.square.fill(0);
+  const int n = out.count();
+  if (n == 0) return true;
+  const unsigned char* r9 = n > 11 ? inv.record(R + kBlkSquares + 1) : nullptr;
+  const unsigned char* r10 = n > 23 ? inv.record(R + kBlkSquares + 2) : nullptr;
+  if ((n > 11 && !r9) || (n > 23 && !r10)) return false;
+  for (int i = 0; i < n; ++i) {
+    const unsigned char* p = i < 11 ? r8 + 2 + 2 * i : (i < 23 ? r9 + 2 * (i - 11) : r10 + 2 * (i - 23));
+    out.square[static_cast<std::size_t>(i)] = load_be_i16(p);
+  }
+  return true;
+}
+
+std::string_view read_survey_header(const Inventory& inv, std::int64_t R) {
+  const std::int64_t first = survey_header_record(R);
+  const std::int64_t nrec = static_cast<std::int64_t>(kSurveyHeaderBytes / inv.record_length());
+  if (!inv.has_records(first, first + nrec - 1)) return {};
+  return text_at(inv.record(first), kSurveyHeaderBytes);
+}
+
+void decode_rec24(const unsigned char* p, Rec24& out) noexcept {
+  out.date = load_be_i32(p);
+  out.code = text_at(p + 4, 6);
+  out.dist = load_be_i16(p + 10);
+  out.lat = load_be_i32(p + 12);
+  out.lon = load_be_i32(p + 16);
+  out.pad = load_be_i32(p + 20);
+}
+
+bool Rec24Cursor::next(Rec24& out) noexcept {
+  if (done_) return false;
+  const unsigned char* p = inv_->record(n_);
+  if (!p) {
+    done_ = cut_ = true;
+    return false;
+  }
+  ++n_;
+  decode_rec24(p, out);
+  if (is_segment_end(out.code)) {
+    done_ = true;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kx

@@ -1,0 +1,179 @@
+// Survey inventories: binary files of fixed-length records (24 bytes for the
+// trackline and aeromagnetic databases, 12 bytes for the hydrographic one),
+// big-endian, record n at byte (n - 1) * length. Every reader of an inventory
+// goes through this module: the searches walk it, the header lister reads the
+// survey header of a block, the plotter reads boxes and track segments.
+//
+// A survey block begins at its survey pointer R. Nothing in the file is
+// trusted: every fetch is bounds-checked and reports failure, never reads past
+// the file, so a damaged inventory is reported by the caller, not followed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/recfile.hpp"
+
+namespace kx {
+
+constexpr std::size_t kRec24Len = 24;
+constexpr std::size_t kRec12Len = 12;
+
+// Versions the searches accept.
+constexpr std::int32_t kInvVersionMin = 40;
+constexpr std::int32_t kInvVersionMax = 49;
+inline bool inv_version_ok(std::int32_t v) noexcept { return v >= kInvVersionMin && v <= kInvVersionMax; }
+
+// The inventory header words the tools use.
+struct InvHeader {
+  std::int32_t loceof = 0;     // end pointer of the walk
+  std::int32_t loc1st = 0;     // first block in sorted order; 0 = not sorted
+  std::int32_t inv_ver = 0;    // version
+  std::int32_t date_sort = 0;  // date of the last sort, yyyymmdd
+};
+
+// An open inventory. Records are fetched by number; a fetch outside the file
+// gives nullptr. fetched() counts the fetches, which tests use to show that
+// jumps skip blocks without reading them.
+class Inventory {
+ public:
+  // Opens path with records of reclen bytes; false when it cannot be opened.
+  bool open(const std::string& path, std::size_t reclen);
+  void close() { file_.close(); }
+  bool is_open() const noexcept { return file_.is_open(); }
+  std::size_t record_length() const noexcept { return file_.record_length(); }
+  // Number of whole records in the file.
+  std::int64_t count() const noexcept { return file_.count(); }
+  // Record n (1-based), or nullptr outside the file.
+  const unsigned char* record(std::int64_t n) const noexcept {
+    ++fetched_;
+    return file_.record(n);
+  }
+  // Whether records first..last all lie in the file.
+  bool has_records(std::int64_t first, std::int64_t last) const noexcept {
+    return first >= 1 && last >= first && last <= file_.count();
+  }
+  std::uint64_t fetched() const noexcept { return fetched_; }
+  void reset_fetched() noexcept { fetched_ = 0; }
+
+ private:
+  RecordFile file_;
+  mutable std::uint64_t fetched_ = 0;
+};
+
+// Header record of a 24-byte inventory (record 1): loceof, loc1st, unused,
+// inv_ver, date_sort, unused. False when the file has no record 1.
+bool read_header24(const Inventory& inv, InvHeader& h);
+
+// ---- 24-byte survey blocks --------------------------------------------------
+
+// Record offsets within a survey block.
+constexpr std::int32_t kBlkHead = 0;      // pointers and date added
+constexpr std::int32_t kBlkIds = 1;       // QRSC number, survey id, column 1
+constexpr std::int32_t kBlkCodes = 2;     // parameter codes, voldir, file name
+constexpr std::int32_t kBlkBox = 3;       // boundbox and years
+constexpr std::int32_t kBlkCols24 = 4;    // records and miles, columns 2-4
+constexpr std::int32_t kBlkCols56 = 5;    // records and miles, columns 5-6
+constexpr std::int32_t kBlkMask = 6;      // field mask
+constexpr std::int32_t kBlkSquares = 8;   // ten-degree squares, R+8..R+10
+constexpr std::int32_t kBlkHeader = 11;   // survey header, R+11..R+90
+constexpr std::int32_t kBlkSegments = 91; // first REC24 track segment
+
+// The 24-line documentation header of a survey.
+constexpr int kSurveyHeaderLines = 24;
+constexpr int kSurveyHeaderLineLen = 80;
+constexpr std::size_t kSurveyHeaderBytes = kSurveyHeaderLines * kSurveyHeaderLineLen;  // 1920 = 80 records
+// First record of the survey header of the block at R.
+inline std::int64_t survey_header_record(std::int64_t R) noexcept { return R + kBlkHeader; }
+
+// Most squares a block lists.
+constexpr int kMaxSquares = 30;
+
+// Record R: the walk chain.
+struct BlockHead {
+  std::int32_t next_survey = 0;
+  std::int32_t next_project = 0;
+  std::int32_t next_source = 0;
+  std::int32_t date_added = 0;
+};
+// Record R+1. The texts point into the mapped file.
+struct BlockIds {
+  std::string_view qrsc;       // 8 characters
+  std::string_view survey_id;  // 8 characters
+  std::int32_t records1 = 0;
+  std::int32_t miles1 = 0;
+};
+// Record R+2.
+struct BlockCodes {
+  std::string_view codes;   // 12 characters, parameters 1-9 in the first 9
+  std::string_view voldir;  // 4 characters, blank when on no volume
+  std::string_view file;    // 8 characters
+};
+// Record R+3: the box record, whole degrees, and the years.
+struct BoundBox {
+  std::int16_t top = 0, bot = 0, left = 0, right = 0;
+  std::int16_t start_year = 0, end_year = 0;
+};
+// Records R+1, R+4, R+5: records and miles of the six summary columns.
+struct BlockColumns {
+  std::array<std::int32_t, 6> records{};
+  std::array<std::int32_t, 6> miles{};
+};
+// Records R+8..R+10. The count is kept as stored; squares() clamps it.
+struct BlockSquares {
+  std::int16_t stored_count = 0;
+  std::array<std::int16_t, kMaxSquares> square{};
+  // The count to use: below 0 taken as 0, above 30 as 30.
+  int count() const noexcept {
+    return stored_count < 0 ? 0 : (stored_count > kMaxSquares ? kMaxSquares : stored_count);
+  }
+};
+
+// Each reader fetches the records it needs and returns false when one of them
+// lies outside the file.
+bool read_block_head(const Inventory& inv, std::int64_t R, BlockHead& out);
+bool read_block_ids(const Inventory& inv, std::int64_t R, BlockIds& out);
+bool read_block_codes(const Inventory& inv, std::int64_t R, BlockCodes& out);
+bool read_boundbox(const Inventory& inv, std::int64_t R, BoundBox& out);
+bool read_block_columns(const Inventory& inv, std::int64_t R, BlockColumns& out);
+bool read_field_mask(const Inventory& inv, std::int64_t R, std::string_view& mask20);
+bool read_block_squares(const Inventory& inv, std::int64_t R, BlockSquares& out);
+// The survey header of the block at R: 1920 bytes, line i (0-based) at
+// i * 80. Empty when the header records do not all lie in the file.
+std::string_view read_survey_header(const Inventory& inv, std::int64_t R);
+inline std::string_view survey_header_line(std::string_view header, int i) {
+  return header.substr(static_cast<std::size_t>(i) * kSurveyHeaderLineLen, kSurveyHeaderLineLen);
+}
+
+// One track segment record.
+struct Rec24 {
+  std::int32_t date = 0;
+  std::string_view code;  // 6 characters, one per summary column
+  std::int16_t dist = 0;  // tenths of a nautical mile
+  std::int32_t lat = 0;   // 1e-4 degree
+  std::int32_t lon = 0;   // 1e-4 degree
+  std::int32_t pad = 0;   // data record number at this point
+};
+void decode_rec24(const unsigned char* p, Rec24& out) noexcept;
+inline bool is_segment_end(std::string_view code) noexcept { return code == "999999"; }
+
+// Walks the segment records of the block at R from R+91 on. next() gives the
+// next segment and false at the end record or at the end of the file (a list
+// cut off by the end of the file simply ends there).
+class Rec24Cursor {
+ public:
+  Rec24Cursor(const Inventory& inv, std::int64_t R) : inv_(&inv), n_(R + kBlkSegments) {}
+  bool next(Rec24& out) noexcept;
+  // Whether the list ended without its end record.
+  bool cut_off() const noexcept { return cut_; }
+
+ private:
+  const Inventory* inv_;
+  std::int64_t n_;
+  bool done_ = false, cut_ = false;
+};
+
+}  // namespace kx
