@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "coast_b00.hpp"
+#include "fixtures.hpp"
+#include "report/coastfile.hpp"
+
+namespace {
+
+using kxfix::B00Point;
+using kxfix::B00Segment;
+
+TEST(CoastFile, DecodesUnalignedEntryFieldsAndPoints) {
+  kxfix::TempDir t;
+  B00Segment s{{{-12345678, -170123456, 0}, {-12000001, 179999999, 30030}, {-11000000, -100, 300}}};
+  s.linetype = 7;
+  kxfix::write_b00(t / "c.b00", {s});
+  kx::CoastFile f;
+  ASSERT_TRUE(f.open(t / "c.b00"));
+  kx::CoastEntry e;
+  ASSERT_EQ(f.entry(0, e), kx::CoastStatus::ok);
+  EXPECT_EQ(e.locblock, 9);  // two entries of four units each, then the points
+  EXPECT_EQ(e.numpts, 3);
+  EXPECT_EQ(e.linetype, 7);
+  EXPECT_EQ(e.blocknum, 1);
+  EXPECT_EQ(e.top, -11000000);
+  EXPECT_EQ(e.bot, -12345678);
+  EXPECT_EQ(e.left, -170123456);
+  EXPECT_EQ(e.right, 179999999);
+  kx::CoastPoints pts;
+  ASSERT_EQ(f.points(e, pts), kx::CoastStatus::ok);
+  ASSERT_EQ(pts.size(), 3);
+  EXPECT_EQ(pts[0].lat, -12345678);
+  EXPECT_EQ(pts[0].lon, -170123456);
+  EXPECT_EQ(pts[1].pencode, 30030);
+  EXPECT_EQ(pts[2].lon, -100);
+  EXPECT_EQ(pts[2].pencode, 300);
+  ASSERT_EQ(f.entry(1, e), kx::CoastStatus::ok);
+  EXPECT_TRUE(kx::ends_by_count(e));
+  EXPECT_TRUE(kx::ends_by_type(e));
+  EXPECT_EQ(f.entry(2, e), kx::CoastStatus::entry_unreadable);
+  EXPECT_EQ(f.entry(-1, e), kx::CoastStatus::entry_unreadable);
+}
+
+TEST(CoastFile, ReadsEitherByteOrderWhenTold) {
+  kxfix::TempDir t;
+  kxfix::B00Options o;
+  o.order = kx::ByteOrder::big;
+  kxfix::write_b00(t / "c.b00", {B00Segment{{{1000000, -2000000, 0}, {1500000, -2500000, 258}}}}, o);
+  kx::CoastFile f(kx::ByteOrder::big);
+  ASSERT_TRUE(f.open(t / "c.b00"));
+  kx::CoastEntry e;
+  ASSERT_EQ(f.entry(0, e), kx::CoastStatus::ok);
+  kx::CoastPoints pts;
+  ASSERT_EQ(f.points(e, pts), kx::CoastStatus::ok);
+  EXPECT_EQ(pts[1].lon, -2500000);
+  EXPECT_EQ(pts[1].pencode, 258);
+}
+
+TEST(CoastFile, ImpossiblePointRangesAreRefused) {
+  kxfix::TempDir t;
+  std::vector<B00Point> three{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+  struct Case {
+    const char* name;
+    std::optional<std::int32_t> locblock, numpts;
+    kx::CoastStatus want;
+  };
+  const Case cases[] = {
+      {"as written", {}, {}, kx::CoastStatus::ok},
+      {"negative count", {}, -1, kx::CoastStatus::points_outside},
+      {"unit zero", 0, {}, kx::CoastStatus::points_outside},
+      {"negative unit", -5, {}, kx::CoastStatus::points_outside},
+      {"one point too many", {}, 4, kx::CoastStatus::points_outside},
+      {"last point exactly at the end", 10, 2, kx::CoastStatus::ok},
+      {"first unit past the end", 13, 0, kx::CoastStatus::points_outside},
+      {"huge unit", 2147483647, 1, kx::CoastStatus::points_outside},
+      {"huge count", {}, 2147483647, kx::CoastStatus::points_outside},
+  };
+  for (const auto& c : cases) {
+    B00Segment s{three};
+    s.locblock = c.locblock;
+    s.numpts = c.numpts;
+    kxfix::write_b00(t / "c.b00", {s});
+    kx::CoastFile f;
+    ASSERT_TRUE(f.open(t / "c.b00"));
+    kx::CoastEntry e;
+    ASSERT_EQ(f.entry(0, e), kx::CoastStatus::ok);
+    kx::CoastPoints pts;
+    EXPECT_EQ(f.points(e, pts), c.want) << c.name;
+  }
+}
+
+TEST(CoastFile, NamesAndFormats) {
+  EXPECT_EQ(kx::resolution_name(5), "Medium");
+  EXPECT_EQ(kx::resolution_name(13), "Crude");
+  EXPECT_EQ(kx::resolution_name(4), "");
+  EXPECT_EQ(kx::coast_file_title("wvs1mres.b00"), "World Vector Shoreline");
+  EXPECT_EQ(kx::coast_file_title("xhoconus.b00"), "XHO U.S. Shoreline");
+  for (const auto& r : kx::kCoastResolutions) EXPECT_TRUE(kx::pen_in_resolution(kx::kCoastAllPen, r.divisor));
+  EXPECT_TRUE(kx::pen_in_resolution(0, 13));
+  EXPECT_FALSE(kx::pen_in_resolution(10, 3));
+  EXPECT_EQ(kx::coast_format("dfA00"), kx::CoastFormat::a00);
+  EXPECT_EQ(kx::coast_format("dfGEN"), kx::CoastFormat::gen);
+  EXPECT_FALSE(kx::coast_format("dfgen"));
+}
+
+TEST(CoastWriter, Vct00LinesFoldLongitudesAbove180) {
+  kx::CoastWriter w(kx::CoastFormat::a00);
+  std::string out;
+  double lon = -77.123456;
+  w.point(out, 39.5, lon, 0);
+  lon = 185.25;
+  w.point(out, -0.000001, lon, 30030);
+  EXPECT_DOUBLE_EQ(lon, -174.75);  // the caller keeps the folded value
+  lon = 180.0;
+  w.point(out, 90.0, lon, -7);
+  w.finish(out);
+  EXPECT_EQ(out,
+            " -77.123456  39.500000     0\n"
+            "-174.750000  -0.000001 30030\n"
+            " 180.000000  90.000000    -7\n");
+}
+
+TEST(CoastWriter, UngenerateSegmentsOpenAtPenZero) {
+  kx::CoastWriter w(kx::CoastFormat::gen);
+  std::string out;
+  double lon = 1.5;
+  w.point(out, 2.5, lon, 0);
+  lon = 1.75;
+  w.point(out, 2.25, lon, 5);
+  for (int i = 0; i < 11; ++i) {
+    lon = -3.0;
+    w.point(out, -4.0, lon, 0);
+  }
+  w.finish(out);
+  EXPECT_EQ(w.segments(), 12);
+  std::string want = " 1\n   1.500000,  2.500000\n   1.750000,  2.250000\n";
+  for (int i = 2; i <= 12; ++i) want += "END\n " + std::to_string(i) + "\n  -3.000000, -4.000000\n";
+  want += "END\nEND\n";
+  EXPECT_EQ(out, want);
+
+  kx::CoastWriter empty(kx::CoastFormat::gen);
+  std::string e;
+  empty.finish(e);
+  EXPECT_EQ(e, "END\nEND\n");
+
+  kx::CoastWriter bare(kx::CoastFormat::gen, false);
+  std::string b;
+  lon = 190.0;
+  bare.point(b, 0.0, lon, 0);
+  EXPECT_EQ(b, "1\n-170.000000,  0.000000\n");
+}
+
+// Feeds (inside, pen) steps with the step's index as latitude; returns the
+// writes as (index, pen).
+using Writes = std::vector<std::pair<int, int>>;
+struct StepIn {
+  bool inside;
+  int pen;
+};
+Writes walk(kx::CoastWalker& w, const std::vector<StepIn>& steps, int first = 0) {
+  Writes out;
+  int i = first;
+  for (const auto& s : steps) {
+    w.step(i, 0.0, s.pen, s.inside,
+           [&](double lat, double&, int pen) { out.emplace_back(static_cast<int>(lat), pen); });
+    ++i;
+  }
+  return out;
+}
+
+TEST(CoastWalker, PenRules) {
+  constexpr bool I = true, O = false;
+  struct Case {
+    const char* name;
+    std::vector<StepIn> steps;
+    Writes want;
+    int state;
+  };
+  const Case cases[] = {
+      {"inside draw after an unwritten start", {{I, 0}, {I, 5}}, {{0, 0}, {1, 5}}, 5},
+      {"inside draw after an inside draw", {{I, 0}, {I, 5}, {I, 7}}, {{0, 0}, {1, 5}, {2, 7}}, 7},
+      {"entry: the outside point starts the line", {{O, 0}, {I, 5}}, {{0, 0}, {1, 5}}, 5},
+      {"entry after outside draws", {{O, 0}, {O, 3}, {I, 5}}, {{1, 0}, {2, 5}}, 5},
+      {"re-entry right after an exit writes only the point",
+       {{I, 0}, {I, 5}, {O, 5}, {I, 5}},
+       {{0, 0}, {1, 5}, {2, 30030}, {3, 5}},
+       5},
+      {"inside start", {{I, 0}}, {}, 0},
+      {"inside start after an inside draw", {{I, 0}, {I, 5}, {I, 0}}, {{0, 0}, {1, 5}}, 0},
+      {"outside start", {{I, 0}, {I, 5}, {O, 0}}, {{0, 0}, {1, 5}}, -1},
+      {"exit right after a start", {{I, 0}, {O, 5}}, {{0, 0}, {1, 30030}}, -30030},
+      {"exit after a draw", {{I, 0}, {I, 5}, {O, 5}}, {{0, 0}, {1, 5}, {2, 30030}}, -30030},
+      {"outside draw after outside", {{O, 0}, {O, 5}}, {}, -1},
+      {"outside draw after an exit", {{I, 0}, {I, 5}, {O, 5}, {O, 5}}, {{0, 0}, {1, 5}, {2, 30030}}, -1},
+      {"a start followed by another start", {{I, 0}, {I, 0}, {I, 5}}, {{1, 0}, {2, 5}}, 5},
+      {"inside point coded 30030", {{I, 0}, {I, 30030}}, {{0, 0}, {1, 30030}}, 30030},
+      {"first draw with no previous point", {{I, 5}, {I, 6}}, {{0, 0}, {1, 6}}, 6},
+  };
+  for (const auto& c : cases) {
+    kx::CoastWalker w;
+    EXPECT_EQ(walk(w, c.steps), c.want) << c.name;
+    EXPECT_EQ(w.state(), c.state) << c.name;
+  }
+}
+
+TEST(CoastWalker, StateAndPreviousPointCarryAcrossSegments) {
+  kx::CoastWalker w;
+  // The first segment ends outside after a start; the second begins with an
+  // inside draw, which continues from the first segment's last point.
+  EXPECT_EQ(walk(w, {{false, 0}}, 0), Writes{});
+  EXPECT_EQ(walk(w, {{true, 5}}, 10), (Writes{{0, 0}, {10, 5}}));
+}
+
+// Opens a coastline file and locates the points of its first segment.
+void first_segment(kx::CoastFile& f, const std::string& path, kx::CoastPoints& pts) {
+  ASSERT_TRUE(f.open(path));
+  kx::CoastEntry e;
+  ASSERT_EQ(f.entry(0, e), kx::CoastStatus::ok);
+  ASSERT_EQ(f.points(e, pts), kx::CoastStatus::ok);
+}
+
+TEST(CoastWalker, FilteredPointsNeitherBecomePreviousNorChangeState) {
+  kxfix::TempDir t;
+  // outside start, outside draw of another resolution, inside draw: the point
+  // written with pen 0 is the kept outside start.
+  kxfix::write_b00(t / "c.b00", {B00Segment{{{0, 50000000, 0}, {1000000, 50000000, 3}, {2000000, 0, 5}}}});
+  kx::CoastFile f;
+  kx::CoastPoints pts;
+  ASSERT_NO_FATAL_FAILURE(first_segment(f, t / "c.b00", pts));
+  kx::CoastWalker w;
+  Writes out;
+  kx::walk_segment(
+      pts, 5, false, w, [](double, double lon) { return lon < 10.0; },
+      [&](double lat, double&, int pen) { out.emplace_back(static_cast<int>(lat + 0.5), pen); });
+  EXPECT_EQ(out, (Writes{{0, 0}, {2, 5}}));
+}
+
+TEST(CoastWalker, WalkShiftsNegativeLongitudesAndKeepsTheFold) {
+  kxfix::TempDir t;
+  kxfix::write_b00(t / "c.b00", {B00Segment{{{0, 175000000, 0}, {0, -175000000, 5}, {0, -165000000, 5}}}});
+  kx::CoastFile f;
+  kx::CoastPoints pts;
+  ASSERT_NO_FATAL_FAILURE(first_segment(f, t / "c.b00", pts));
+  kx::CoastWalker w;
+  std::vector<double> seen, written;
+  kx::walk_segment(
+      pts, 1, true, w,
+      [&](double, double lon) {
+        seen.push_back(lon);
+        return lon < 190.0;
+      },
+      [&](double, double& lon, int) {
+        if (lon > 180.0) lon -= 360.0;
+        written.push_back(lon);
+      });
+  EXPECT_EQ(seen, (std::vector<double>{175.0, 185.0, 195.0}));
+  EXPECT_EQ(written, (std::vector<double>{175.0, -175.0, -165.0}));
+}
+
+}  // namespace
