@@ -1,0 +1,472 @@
+#include "search/driver.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "support/fields.hpp"
+#include "support/items.hpp"
+#include "support/message.hpp"
+#include "support/scan.hpp"
+#include "support/volume.hpp"
+
+namespace kx {
+
+// ---------------------------------------------------------------- TextOut
+
+bool TextOut::open(const std::string& path) {
+  path_ = path;
+  buf_.clear();
+  ok_ = true;
+  os_.open(path, std::ios::binary | std::ios::trunc);
+  ok_ = static_cast<bool>(os_);
+  return ok_;
+}
+
+bool TextOut::flush() {
+  if (!buf_.empty()) {
+    os_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+    buf_.clear();
+  }
+  os_.flush();
+  if (!os_) ok_ = false;
+  return ok_;
+}
+
+bool TextOut::close() {
+  if (!os_.is_open()) return ok_;
+  flush();
+  os_.close();
+  if (os_.fail()) ok_ = false;
+  return ok_;
+}
+
+// ---------------------------------------------------------------- SearchRun
+
+SearchRun::SearchRun(ToolContext& c, const SearchDatabase& d) : ctx(c), db(d) {
+  data_box.north = 90;
+  data_box.south = -90;
+  data_box.west = -180;
+  data_box.east = 180;
+  data_box.flag = ' ';
+}
+
+void SearchRun::damaged(std::int64_t R) {
+  fail(ctx, "Sorry, Inventory damaged at record " + std::to_string(R), "KORVAN SETUP ERROR!");
+}
+
+void SearchRun::too_wide(std::string_view qrsc, std::string_view survey_id) {
+  mess_box(ctx, mgn_too_wide_text(qrsc, survey_id), "KORVAN Search", "DIAGNOSTIC");
+}
+
+namespace {
+
+constexpr std::string_view kRule =
+    "--------------------------------------------------------------------------------";
+
+[[noreturn]] void cannot_write(ToolContext& ctx, const std::string& name) {
+  fail(ctx, "Sorry, Cannot write file:" + name, "KORVAN SETUP ERROR!");
+}
+[[noreturn]] void list_misfit(ToolContext& ctx) {
+  fail(ctx, "ERROR, Survey list does not fit the Inventory", "KORVAN Search ERROR!");
+}
+
+struct Sums {
+  std::array<float, 6> miles{};
+  std::int64_t records = 0;
+  int surveys = 0;
+  void add(const Sums& o) {
+    for (std::size_t i = 0; i < 6; ++i) miles[i] += o.miles[i];
+    records += o.records;
+    surveys += o.surveys;
+  }
+};
+
+class Walker {
+ public:
+  explicit Walker(SearchRun& r) : run_(r), ctx_(r.ctx) {}
+  void start();
+  void walk();
+  [[noreturn]] void finish();
+
+ private:
+  void echo(std::string_view l) {
+    ctx_.out << l << '\n';
+    run_.lss.line(l);
+    run_.lsl.line(l);
+  }
+  void out_and_lss(std::string_view l) {
+    ctx_.out << l << '\n';
+    run_.lss.line(l);
+  }
+  void move(std::int64_t& R, std::int64_t next);
+  void take_pointer(std::int64_t& next, std::int64_t R, std::int64_t p) {
+    if (!(R < p && p <= run_.hdr.loceof)) run_.damaged(R);
+    next = p;
+  }
+  void selected(const SurveyHead& s, const SurveyDetail& d);
+  void close_group();
+  void group_line(Fmt& f, const std::string& name, const Sums& s, int wcount, int w6, int wrec);
+  void totals_line(Fmt& f, int wcount, int w6, int wrec, const Sums& s);
+  void close_outputs();
+
+  SearchRun& run_;
+  ToolContext& ctx_;
+  int last_p_ = 0;
+  bool group_open_ = false;
+  std::string group_key_, group_name_;
+  Sums group_, grand_;
+  std::string subset_qrsc_;
+};
+
+void Walker::start() {
+  SearchRun& r = run_;
+  const SearchDatabase& db = r.db;
+  // Command line.
+  if (ctx_.args.size() != 4)
+    fail(ctx_, "ERROR, NEED DATA_BASE, KEY AND 2 PATH COMMAND LINE ARGUMENTS", "KORVAN Search ERROR!");
+  SearchArgs& a = r.args;
+  a.today = ctx_.today();
+  a.database = fit(ctx_.args[0], 6);
+  a.key = fit(ctx_.args[1], 8);
+  a.invpath = std::string(trim_right(fit(ctx_.args[2], kPathLen)));
+  a.work = std::string(trim_right(fit(ctx_.args[3], kPathLen)));
+  a.subdir = a.work + a.key_trimmed() + "/";
+  if (starts_with(a.key, "DEBUGT")) {
+    ctx_.trace.to_stream(ctx_.out);
+  } else if (starts_with(a.key, "DEBUG")) {
+    const std::string chk = a.work + a.key_trimmed() + ".chk";
+    if (!ctx_.trace.to_file(chk)) cannot_write(ctx_, chk);
+  }
+  std::ostream* t = r.trace();
+  if (t) {
+    item_line(*t, "Start " + std::string(db.trace_label()) + " SEARCH key ", a.key, a.today);
+    item_line(*t, "data_base=", a.database);
+    item_line(*t, "skey=", a.key);
+    item_line(*t, "inv path=", a.invpath, "|");
+    item_line(*t, "work path=", a.work, "|");
+    item_line(*t, "searchdata path=", a.subdir, "|");
+  }
+  // Inventory.
+  const std::string invname = a.invpath + std::string(trim_right(a.database)) + ".inv";
+  if (t) item_line(*t, "open INV file:", invname);
+  if (!r.inv.open(invname, db.record_length())) fail(ctx_, "Sorry, I did not find the Inventory", "KORVAN SETUP ERROR!");
+  if (!db.read_inv_header(r.inv, r.hdr)) r.damaged(1);
+  if (t) item_line(*t, "loceof=", r.hdr.loceof, " loc1st=", r.hdr.loc1st, " inv_ver=", r.hdr.inv_ver,
+                   " date_sort=", r.hdr.date_sort);
+  if (!inv_version_ok(r.hdr.inv_ver))
+    fail(ctx_, "STOP! Not a Version 4 Inventory!|Inventory must be Version 4!", "KORVAN Search");
+  if (r.hdr.loc1st == 0) fail(ctx_, "Sorry, Inventory not sorted", "RUN SRTINV!");
+  if (r.hdr.loc1st < 2 || r.hdr.loc1st > r.hdr.loceof) r.damaged(1);
+  // Codes.
+  const std::string codname = a.invpath + std::string(trim_right(a.database)) + ".cod";
+  if (t) item_line(*t, "open COD file:", codname);
+  if (!r.codes.open(codname)) fail(ctx_, "Sorry, I did not find the Codes", "SETUP ERROR!");
+  // Listing and summary.
+  const std::string lslname = a.subdir + a.key_trimmed() + ".lsl";
+  const std::string lssname = a.subdir + a.key_trimmed() + ".lss";
+  if (t) item_line(*t, "open LSL file:", lslname);
+  if (!r.lsl.open(lslname)) cannot_write(ctx_, lslname);
+  if (!r.lss.open(lssname)) cannot_write(ctx_, lssname);
+  if (t) item_line(*t, "Start " + std::string(db.trace_label()) + " SEARCH key ", a.key, a.today);
+  // Criteria.
+  input_criteria(ctx_, a, db.dialect(), [this](std::string_view l) { echo(l); }, r.crit);
+  const Criteria& c = r.crit;
+  if (t) {
+    item_line(*t, "numpoly=", c.areas.npoly);
+    for (int p = 0; p < c.areas.npoly; ++p) item_line(*t, "poly num,pts=", p + 1, c.areas.count(p));
+    Fmt f;
+    c.areas.for_each_vertex([&](const MgnVertex& v) {
+      f.clear().lit(" ").F(v.lat, 7, 3).F(v.lon, 8, 3).I(v.poly, 3).I(v.count, 3).I(v.vertex, 3);
+      *t << f.str() << '\n';
+    });
+  }
+  // Search Results, written under a temporary name and renamed at the end, so
+  // a search within a search of the same key still reads the old file and an
+  // ERROR stop leaves an earlier result untouched.
+  r.mgn_final = a.work + a.key_trimmed() + ".mgn";
+  std::string tmpl = a.work + a.key_trimmed() + ".mgnXXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) cannot_write(ctx_, r.mgn_final);
+  ::close(fd);
+  r.mgn_temp = tmpl;
+  if (!r.mgn.open(r.mgn_temp)) cannot_write(ctx_, r.mgn_final);
+  // Hidden volume-directory mode.
+  if (c.hidden == "brumox") {
+    Answer ans;
+    mess_box(ctx_, "Search for VOLDIR?", "SAY NO UNLESS YOU WANT TO RESTRICT SEARCH!", "YESNO", ans);
+    if (ans.is("YES")) {
+      ctx_.out << " Enter VOLDIR or VOL to Search for (e.g. 0101 or 03) =>\n";
+      ctx_.out.flush();
+      std::string v;
+      if (!read_line(ctx_.in, v)) {
+        ctx_.out << "No answer received: input ended^KORVAN Search^ERROR\n";
+        ctx_.out.flush();
+        throw Stop{};
+      }
+      r.voldir_filter = fit(v, 4);
+    }
+  }
+  // Header and vertex lines.
+  MgnHeader h;
+  h.title = c.title;
+  h.key = a.key;
+  h.npoly = c.areas.npoly;
+  h.para = c.para;
+  h.date = a.today;
+  h.type = c.type;
+  h.database = std::string(db.code());
+  format_mgn_header(r.fmt.clear(), h);
+  r.mgn.line(r.fmt.view());
+  c.areas.for_each_vertex([&](const MgnVertex& v) {
+    format_mgn_vertex(r.fmt.clear(), v);
+    r.mgn.line(r.fmt.view());
+  });
+  echo("");
+  echo(std::string(25, ' ') + "Geophysical data summary in nautical miles");
+  // Summary column.
+  if (!padded_equal(c.type, "ANAL")) {
+    const int flags[4] = {c.para[0], c.para[1], c.para[2], c.para[8]};
+    int ones = 0, which = 0;
+    for (int i = 0; i < 4; ++i)
+      if (flags[i] == 1) {
+        ++ones;
+        which = i;
+      }
+    if (ones == 1) {
+      static const char* names[4] = {"bath", "mag ", "grav", "s-pt"};
+      r.sumcol = 2 + which;
+      r.sumname = names[which];
+    }
+  }
+  const std::string head = " Source     Surveys      Nav     Bath      Mag     Grav     Seis ss/ref dig " + r.sumname;
+  r.lss.line("");
+  r.lss.line(head);
+  r.lss.line(kRule);
+  ctx_.out << "\n " << head << '\n' << kRule << '\n';
+  // Area index.
+  if (c.sign_poly == '+' && c.sign_subs != '+')
+    r.area_mode = choose_area(a.invpath, db.code(), r.hdr.date_sort, c.areas, t, r.area_list);
+  if (t) item_line(*t, "START SEARCHIN HEADERS");
+}
+
+void Walker::move(std::int64_t& R, std::int64_t next) {
+  SearchRun& r = run_;
+  const std::int64_t loceof = r.hdr.loceof;
+  if (r.crit.sign_subs == '+') {
+    while (R < next) {
+      std::string id;
+      std::int64_t p = 0;
+      if (r.crit.subset.next_survey_ref(subset_qrsc_, id, p) != MgnReader::Next::survey) {
+        if (auto* t = r.trace(); t && !r.crit.subset.error().empty()) item_line(*t, r.crit.subset.error());
+        R = loceof;
+      } else {
+        R = p;
+      }
+      if (R > loceof) list_misfit(ctx_);
+    }
+  } else if (r.area_mode) {
+    while (R < next) {
+      std::int64_t p = 0;
+      R = r.area_list.next(p) ? p : loceof;
+      if (R > loceof) list_misfit(ctx_);
+    }
+  } else {
+    R = next;
+  }
+}
+
+void Walker::walk() {
+  SearchRun& r = run_;
+  const Criteria& c = r.crit;
+  const SearchDatabase& db = r.db;
+  const std::int64_t loceof = r.hdr.loceof;
+  std::int64_t R = 0, next = r.hdr.loc1st;
+  SurveyHead s;
+  SurveyDetail d;
+  for (;;) {
+    move(R, next);
+    const std::int64_t p = R * 100 / loceof;
+    if (p > last_p_) {
+      r.fmt.clear().I(p, 3);
+      mess_box(ctx_, r.fmt.view(), "KORVAN Search Progress!", "PROGRESS");
+      last_p_ = static_cast<int>(p);
+    }
+    if (R >= loceof) break;
+    if (R < 2 || !db.read_head(r.inv, R, s)) r.damaged(R);
+    if (c.sign_subs == '+' && !padded_equal(s.ids.qrsc, subset_qrsc_)) list_misfit(ctx_);
+    take_pointer(next, R, s.head.next_survey);
+    recode_not_at_centre(s.pc, r.args.today, s.head.date_added, c.type);
+    std::ostream* t = r.trace();
+    // Identifier tests with their jumps.
+    auto ident = [&](char sign, const std::vector<std::string>& list, const char* label) -> bool {
+      if (sign == ' ') return true;
+      const char v = idenmat(s.ids.qrsc, sign, list);
+      switch (v) {
+        case 'n': return false;
+        case 'S':
+          take_pointer(next, R, s.head.next_source);
+          if (t) item_line(*t, std::string(label) + " Jump ", s.ids.qrsc, " to:", next);
+          return false;
+        case 'P':
+          take_pointer(next, R, s.head.next_project);
+          if (t) item_line(*t, std::string(label) + " Jump ", s.ids.qrsc, " to:", next);
+          return false;
+        case 'X':
+          next = loceof;
+          if (t) item_line(*t, "EOF Jump ", s.ids.qrsc, " to:", next);
+          return false;
+        default: return true;
+      }
+    };
+    if (!ident(c.sign_sour, c.sour, "SOUR")) continue;
+    if (!ident(c.sign_qrsc, c.qrsc, "QRSC")) continue;
+    if (c.sign_surv != ' ' && idenmat(s.ids.survey_id, c.sign_surv, c.surv) != 'y') continue;
+    if (c.sign_year != ' ') {
+      int y1 = 0, y2 = 0;
+      if (!db.read_years(r.inv, R, y1, y2)) r.damaged(R);
+      if (!years_overlap(y1, y2, c.year_first, c.year_last)) continue;
+    }
+    if (c.sign_para != ' ' && paramat(c.sign_para, c.type, c.para, s.pc) != 'y') continue;
+    if (!date_in_range(s.head.date_added, c.date_first, c.date_last)) continue;
+    char v = 'y';
+    if (c.sign_poly != ' ') {
+      if (!db.area_test(r, s, v)) r.damaged(R);
+      if (v != 'y') continue;
+    }
+    if (!db.extra_filter(r, s, v)) r.damaged(R);
+    if (v != 'y') continue;
+    if (!db.detail(r, s, v, d)) r.damaged(R);
+    if (v != 'y') continue;
+    selected(s, d);
+  }
+}
+
+void Walker::group_line(Fmt& f, const std::string& name, const Sums& s, int wcount, int w6, int wrec) {
+  f.A(name, 15).I(s.surveys, wcount);
+  for (int i = 0; i < 5; ++i) f.I(nint(s.miles[static_cast<std::size_t>(i)]), 9);
+  f.I(nint(s.miles[5]), w6).I(s.records, wrec);
+}
+
+void Walker::totals_line(Fmt& f, int wcount, int w6, int wrec, const Sums& s) {
+  f.I(s.surveys, wcount);
+  for (int i = 0; i < 5; ++i) f.I(nint(s.miles[static_cast<std::size_t>(i)]), 9);
+  f.I(nint(s.miles[5]), w6).I(s.records, wrec);
+}
+
+void Walker::close_group() {
+  Fmt& f = run_.fmt;
+  group_line(f.clear(), group_name_, group_, 4, 7, 9);
+  run_.lss.line(f.view());
+  ctx_.out << ' ' << f.view() << '\n';
+  run_.lsl.line(kRule);
+  totals_line(f.clear().lit("totals").X(6), 5, 8, 10, group_);
+  run_.lsl.line(f.view());
+  grand_.add(group_);
+  group_ = Sums{};
+}
+
+void Walker::selected(const SurveyHead& s, const SurveyDetail& d) {
+  SearchRun& r = run_;
+  const std::string_view key = s.ids.qrsc.substr(0, r.db.group_key_length());
+  if (!group_open_ || key != group_key_) {
+    if (group_open_) close_group();
+    group_open_ = true;
+    group_key_ = std::string(key);
+    group_name_ = r.codes.name_of(s.ids.qrsc, r.db.codes_layout()).substr(0, 15);
+    r.lsl.line("");
+    r.lsl.line(std::string(32, ' ') + group_name_);
+    r.lsl.line("QRSC-Num  Survey       Nav     Bath      Mag     Grav Seismics  ss/ref  dig " + r.sumname);
+    r.lsl.line(kRule);
+  }
+  Fmt& f = r.fmt;
+  f.clear().A(s.ids.qrsc, 8).X(1).A(s.ids.survey_id, 8);
+  for (int i = 0; i < 5; ++i) f.I(nint(d.miles[static_cast<std::size_t>(i)]), 9);
+  f.I(nint(d.miles[5]), 8).I(d.estimate, 10);
+  r.lsl.line(f.view());
+  for (std::size_t i = 0; i < 6; ++i) group_.miles[i] += d.miles[i];
+  group_.records += d.estimate;
+  group_.surveys += 1;
+}
+
+void Walker::close_outputs() {
+  SearchRun& r = run_;
+  if (!r.lsl.close()) cannot_write(ctx_, r.lsl.path());
+  if (!r.lss.close()) cannot_write(ctx_, r.lss.path());
+  if (!r.mgn.close()) cannot_write(ctx_, r.mgn_final);
+  if (std::rename(r.mgn_temp.c_str(), r.mgn_final.c_str()) != 0) cannot_write(ctx_, r.mgn_final);
+  r.mgn_temp.clear();
+  r.inv.close();
+  if (r.crit.subset_open) r.crit.subset.close();
+  if (r.area_list.in.is_open()) r.area_list.in.close();
+}
+
+void Walker::finish() {
+  SearchRun& r = run_;
+  Fmt& f = r.fmt;
+  MgnLimits lim;
+  const Box& area = r.crit.areas.area;
+  if (!group_open_) {
+    r.lsl.line(" No data with these criteria found");
+    r.lss.line(" No data with these criteria found");
+    r.mgn.line(kMgnSentinel);
+    lim.area_n = area.north; lim.area_s = area.south; lim.area_w = area.west; lim.area_e = area.east;
+    format_mgn_limits(f.clear(), r.db.kind(), lim);
+    r.mgn.line(f.view());
+    close_outputs();
+    mess_box(ctx_, "No Data with these criteria found", "KORVAN Search", "END");
+    throw Stop{};
+  }
+  close_group();
+  totals_line(f.clear().lit("Grand Totals  "), 5, 7, 9, grand_);
+  r.lss.line(kRule);
+  r.lss.line(f.view());
+  ctx_.out << kRule << '\n' << ' ' << f.view() << '\n';
+  totals_line(f.clear().lit("Grand Totals"), 5, 8, 10, grand_);
+  r.lsl.line("");
+  r.lsl.line(kRule);
+  r.lsl.line(f.view());
+  // Megabytes: 64-bit record product, then single precision.
+  float mb = static_cast<float>(grand_.records * 121) / 1000000.0f;
+  if (mb < 0.11f) mb = 0.101f;
+  f.clear().F(mb, 6, 1).lit(r.db.megabyte_text());
+  const std::string mbline = f.str();
+  for (TextOut* o : {&r.lsl, &r.lss}) {
+    o->line("");
+    o->line("");
+    o->line(mbline);
+  }
+  r.mgn.line(kMgnSentinel);
+  const Box& b = r.crit.areas.npoly == 0 ? r.data_box : area;
+  lim.area_n = b.north; lim.area_s = b.south; lim.area_w = b.west; lim.area_e = b.east;
+  lim.data_n = r.data_box.north; lim.data_s = r.data_box.south;
+  lim.data_w = r.data_box.west; lim.data_e = r.data_box.east;
+  lim.has_mask = true;
+  lim.summask = r.summask;
+  format_mgn_limits(f.clear(), r.db.kind(), lim);
+  r.mgn.line(f.view());
+  close_outputs();
+  mess_box(ctx_, std::string(trim_right("KORVAN Search Complete!|" + mbline)), "KORVAN Search", "END");
+  throw Stop{};
+}
+
+}  // namespace
+
+void run_search(const SearchDatabase& db, ToolContext& ctx) {
+  write_banner(ctx, db.banner());
+  SearchRun run(ctx, db);
+  try {
+    Walker w(run);
+    w.start();
+    w.walk();
+    w.finish();
+  } catch (...) {
+    if (!run.mgn_temp.empty()) {
+      run.mgn.close();
+      std::remove(run.mgn_temp.c_str());
+    }
+    throw;
+  }
+}
+
+}  // namespace kx
