@@ -112,4 +112,74 @@ Fmt& Fmt::F(double v, int w, int d) {
   return *this;
 }
 
+namespace {
+std::uint64_t magnitude(std::int64_t v) noexcept {
+  return v < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+}  // namespace
+
+Fmt& Fmt::Iwide(std::int64_t v, int w) {
+  char tmp[40];
+  bool neg = v < 0;
+  std::uint64_t u = magnitude(v);
+  int first = digits(u, 1, tmp);
+  int len = 40 - first + (neg ? 1 : 0);
+  if (len < w) buf_.append(static_cast<std::size_t>(w - len), ' ');
+  if (neg) buf_.push_back('-');
+  buf_.append(tmp + first, static_cast<std::size_t>(40 - first));
+  return *this;
+}
+
+Fmt& Fmt::tenths(std::int64_t v, int w) {
+  char tmp[40];
+  bool neg = v < 0;
+  std::uint64_t u = magnitude(v);
+  tmp[39] = static_cast<char>('0' + u % 10);
+  tmp[38] = '.';
+  char itmp[40];
+  int first = digits(u / 10, 1, itmp);
+  int ilen = 40 - first;
+  int len = ilen + 2 + (neg ? 1 : 0);
+  if (len < w) buf_.append(static_cast<std::size_t>(w - len), ' ');
+  if (neg) buf_.push_back('-');
+  buf_.append(itmp + first, static_cast<std::size_t>(ilen));
+  buf_.append(tmp + 38, 2);
+  return *this;
+}
+
+Fmt& Fmt::ratio(std::int64_t num, std::int64_t den, int d, int w) {
+  if (den == 0 || d < 0 || d > 18) {
+    stars(w);
+    return *this;
+  }
+  if (den < 0) {
+    den = -den;
+    num = -num;
+  }
+  bool neg = num < 0;
+  unsigned __int128 n = neg ? static_cast<unsigned __int128>(-static_cast<__int128>(num))
+                            : static_cast<unsigned __int128>(num);
+  unsigned __int128 scaled = n * kPow10i[d];
+  unsigned __int128 q = scaled / static_cast<unsigned __int128>(den);
+  unsigned __int128 r = scaled % static_cast<unsigned __int128>(den);
+  if (2 * r >= static_cast<unsigned __int128>(den)) ++q;
+  if (q == 0) neg = false;
+  std::uint64_t ip = static_cast<std::uint64_t>(q / kPow10i[d]);
+  std::uint64_t fp = static_cast<std::uint64_t>(q % kPow10i[d]);
+  char itmp[40];
+  int ifirst = digits(ip, 1, itmp);
+  int ilen = 40 - ifirst;
+  int len = (neg ? 1 : 0) + ilen + 1 + d;
+  if (len < w) buf_.append(static_cast<std::size_t>(w - len), ' ');
+  if (neg) buf_.push_back('-');
+  buf_.append(itmp + ifirst, static_cast<std::size_t>(ilen));
+  buf_.push_back('.');
+  if (d > 0) {
+    char ftmp[40];
+    int ffirst = digits(fp, d, ftmp);
+    buf_.append(ftmp + ffirst, static_cast<std::size_t>(40 - ffirst));
+  }
+  return *this;
+}
+
 }  // namespace kx

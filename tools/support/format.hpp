@@ -5,6 +5,7 @@
 // hot loop formats without allocating once the line has reached its size.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,19 @@ class Fmt {
   Fmt& I(std::int64_t v, int w, int m = 1);
   // Fixed point with d decimals right-aligned in w columns.
   Fmt& F(double v, int w, int d);
+  // Widening forms for layouts whose numbers never turn into asterisks: a
+  // number longer than its field widens it. Iwide is Iw; tenths is Fw.1 of
+  // v/10 built from the integer (-5 gives -0.5, never -0.0); ratio is Fw.d of
+  // num/den computed exactly in integers, halves away from zero.
+  Fmt& Iwide(std::int64_t v, int w);
+  Fmt& tenths(std::int64_t v, int w);
+  Fmt& ratio(std::int64_t num, std::int64_t den, int d, int w);
+  // Makes room for n more characters without formatting anything; the
+  // buffer grows at least twofold, so repeated calls stay linear.
+  Fmt& reserve(std::size_t n) {
+    if (buf_.size() + n > buf_.capacity()) buf_.reserve(std::max(buf_.size() + n, 2 * buf_.capacity()));
+    return *this;
+  }
   // n blanks.
   Fmt& X(int n) { buf_.append(static_cast<std::size_t>(n > 0 ? n : 0), ' '); return *this; }
   // Literal text.

@@ -1,0 +1,34 @@
+// The two text layouts of a grid: the ASCII Raster Grid (optional six header
+// lines, then one line per row) and the Delimited XYZ Grid (one
+// "lon,lat,value" line per cell). Everything is built from integers: values
+// in whole units or tenths, positions in minutes or arc-seconds, so no
+// rounding of binary reals enters the text. Numbers longer than their field
+// widen it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "grid/grd98.hpp"
+#include "support/format.hpp"
+
+namespace kx::grid {
+
+// Values per ASCII Raster line; a longer row goes on in further lines.
+constexpr std::size_t kAsciiValuesPerLine = 15001;
+
+// The six header lines (NCOLS ... NODATA_VALUE) of the grid h describes.
+void ascii_header(Fmt& out, const Grd98Header& h);
+
+// The data lines of one row: values in units (I7) or tenths (F9.1 of v/10).
+// A value that fills or overflows its field gets one blank before it, so
+// neighbouring values never run together.
+void ascii_row(Fmt& out, const std::int32_t* v, std::size_t n, bool tenths);
+
+// XYZ fields: longitude F11.6 and latitude F10.6 from arc-seconds, the value
+// as I5 (units) or F7.1 of v/10 (tenths).
+inline void xyz_lon(Fmt& out, std::int64_t arcsec) { out.ratio(arcsec, 3600, 6, 11); }
+inline void xyz_lat(Fmt& out, std::int64_t arcsec) { out.ratio(arcsec, 3600, 6, 10); }
+inline void xyz_value(Fmt& out, std::int64_t v, bool tenths) { tenths ? out.tenths(v, 7) : out.Iwide(v, 5); }
+
+}  // namespace kx::grid
