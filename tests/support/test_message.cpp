@@ -106,3 +106,31 @@ TEST(Trace, SelectedByKey) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ask, EndOfInputIsLeftToTheCaller) {
+  struct {
+    const char* kind;
+    const char* input;
+    bool answered;
+    const char* line;
+    const char* answer;
+  } cases[] = {
+      {"OKCANCEL", "", false, "t^T^OKCANCEL\n", "/p/"},  // answer untouched
+      {"YESNOCANCEL", "NO\n", true, "t^T^YESNOCANCEL\n", "NO"},
+      {"INPUT", "", false, "t[/p/]^T^INPUT\n", "/p/"},
+      {"PROGRESS", "", true, "t^T^PROGRESS\n", "OK"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.input);
+    std::ostringstream out;
+    kx::ToolContext ctx({}, in, out);
+    kx::Answer a("/p/");
+    EXPECT_EQ(kx::ask(ctx, "t", "T", c.kind, a), c.answered) << c.kind;
+    EXPECT_EQ(out.str(), c.line);
+    EXPECT_EQ(a.trimmed(), c.answer);
+  }
+}
+
+}  // namespace

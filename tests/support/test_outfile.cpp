@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "fixtures.hpp"
@@ -44,13 +45,16 @@ TEST(OutFile, FailureAtFlushIsReported) {
   ASSERT_TRUE(f.open("/dev/full"));
   f.write("a short line that stays in the buffer\n");
   EXPECT_TRUE(f.good());
+  EXPECT_EQ(f.error(), 0);
   EXPECT_FALSE(f.close());
+  EXPECT_EQ(f.error(), ENOSPC);
 }
 
 TEST(OutFile, OpenFailsInAMissingDirectory) {
   kxfix::TempDir t;
   kx::OutFile f;
   EXPECT_FALSE(f.open(t / "no/such/dir/o.txt"));
+  EXPECT_EQ(f.error(), ENOENT);
   EXPECT_FALSE(f.close());
 }
 

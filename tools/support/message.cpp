@@ -32,14 +32,19 @@ Kind classify(std::string_view kind) {
   return Kind::unknown;
 }
 
-void read_reply(ToolContext& ctx, std::string_view title, Answer& answer) {
+// Writes a question line (INPUT shows the proposed answer in brackets) and
+// reads the reply; false when standard input has ended.
+bool put_question(ToolContext& ctx, std::string_view text, std::string_view title, std::string_view kind,
+                  bool input, Answer& answer) {
+  std::ostream& out = ctx.out;
+  out << text;
+  if (input) out << '[' << answer.trimmed() << ']';
+  out << '^' << title << '^' << kind << '\n';
+  out.flush();
   std::string line;
-  if (!read_line(ctx.in, line)) {
-    ctx.out << "No answer received: input ended^" << title << "^ERROR\n";
-    ctx.out.flush();
-    throw Stop{};
-  }
+  if (!read_line(ctx.in, line)) return false;
   answer.set(line);
+  return true;
 }
 
 }  // namespace
@@ -58,20 +63,25 @@ void mess_box(ToolContext& ctx, std::string_view text, std::string_view title, s
       answer.set("OK");
       return;
     case Kind::input:
-      out << text << '[' << answer.trimmed() << "]^" << title << '^' << kind << '\n';
-      out.flush();
-      read_reply(ctx, title, answer);
-      return;
     case Kind::question:
-      out << text << '^' << title << '^' << kind << '\n';
-      out.flush();
-      read_reply(ctx, title, answer);
+      if (!put_question(ctx, text, title, kind, classify(kind) == Kind::input, answer)) {
+        out << "No answer received: input ended^" << title << "^ERROR\n";
+        out.flush();
+        throw Stop{};
+      }
       return;
     case Kind::unknown:
       out << kind << " Not Enabled in Rastwellslator Program!^CONTACT QRSC!^ERROR\n";
       out.flush();
       throw Stop{};
   }
+}
+
+bool ask(ToolContext& ctx, std::string_view text, std::string_view title, std::string_view kind, Answer& answer) {
+  const Kind k = classify(kind);
+  if (k == Kind::input || k == Kind::question) return put_question(ctx, text, title, kind, k == Kind::input, answer);
+  mess_box(ctx, text, title, kind, answer);
+  return true;
 }
 
 void mess_box(ToolContext& ctx, std::string_view text, std::string_view title, std::string_view kind) {

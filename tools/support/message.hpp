@@ -42,6 +42,11 @@ void mess_box(ToolContext& ctx, std::string_view text, std::string_view title, s
 // The same for the one-way kinds, whose answer nobody reads.
 void mess_box(ToolContext& ctx, std::string_view text, std::string_view title, std::string_view kind);
 
+// Asks a question (INPUT or a question kind) like mess_box, but when standard
+// input ends before an answer comes it writes nothing more and returns false,
+// so the caller can treat the end of input as its own cancel.
+bool ask(ToolContext& ctx, std::string_view text, std::string_view title, std::string_view kind, Answer& answer);
+
 // Writes an ERROR message line and stops the tool.
 [[noreturn]] void fail(ToolContext& ctx, std::string_view text, std::string_view title);
 

@@ -15,7 +15,9 @@ bool OutFile::open(const std::string& path) {
   if (fd_ >= 0) close();
   buf_.clear();
   ok_ = true;
+  err_ = 0;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) err_ = errno;
   return fd_ >= 0;
 }
 
@@ -25,6 +27,7 @@ void OutFile::put(const char* p, std::size_t n) {
     if (w < 0) {
       if (errno == EINTR) continue;
       ok_ = false;
+      err_ = errno;
       return;
     }
     p += w;
@@ -34,6 +37,7 @@ void OutFile::put(const char* p, std::size_t n) {
 
 void OutFile::write(std::string_view s) {
   if (fd_ < 0) {
+    if (ok_) err_ = EBADF;
     ok_ = false;
     return;
   }
@@ -58,7 +62,10 @@ bool OutFile::flush() {
 bool OutFile::close() {
   if (fd_ < 0) return false;
   flush();
-  if (::close(fd_) != 0) ok_ = false;
+  if (::close(fd_) != 0 && ok_) {
+    ok_ = false;
+    err_ = errno;
+  }
   fd_ = -1;
   return ok_;
 }

@@ -27,6 +27,9 @@ class OutFile {
   // Flushes and closes; false when any write, the flush or the close failed.
   bool close();
   bool good() const noexcept { return ok_; }
+  // The system's error number of the first failure (open, write or close),
+  // for the messages that show an I/O status; 0 while all went well.
+  int error() const noexcept { return err_; }
 
  private:
   static constexpr std::size_t kBlock = 1 << 16;
@@ -34,6 +37,7 @@ class OutFile {
   std::string buf_;
   int fd_ = -1;
   bool ok_ = true;
+  int err_ = 0;
 };
 
 }  // namespace kx

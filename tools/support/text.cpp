@@ -39,19 +39,20 @@ void swap_i4(std::int32_t& v) noexcept {
 
 void trim_a_string(std::string& field, int& len) {
   constexpr std::size_t kWidth = 36;
-  std::string in = fit(field, kWidth);
-  std::string out(kWidth, ' ');
+  // Squeezing only moves characters to the left, so it is done in place and
+  // costs no allocation (the downloads squeeze every XYZ line).
+  const std::size_t n = field.size() < kWidth ? field.size() : kWidth;
   std::size_t o = 0;
   std::size_t i = 0;
   len = 0;
-  while (i < kWidth) {
-    while (i < kWidth && in[i] == ' ') ++i;
-    if (i >= kWidth) break;
-    if (o > 0) ++o;  // one blank between words
-    while (i < kWidth && in[i] != ' ') out[o++] = in[i++];
+  while (i < n) {
+    while (i < n && field[i] == ' ') ++i;
+    if (i >= n) break;
+    if (o > 0) field[o++] = ' ';  // one blank between words
+    while (i < n && field[i] != ' ') field[o++] = field[i++];
     len = static_cast<int>(o);
   }
-  for (std::size_t k = 0; k < field.size(); ++k) field[k] = k < kWidth ? out[k] : ' ';
+  for (std::size_t k = o; k < field.size(); ++k) field[k] = ' ';
 }
 
 }  // namespace kx
