@@ -3,9 +3,12 @@
 #   make test   install build needs, sanitizer build into build-test/, run ctest
 #   make demo   release build, then write and run the sample collection in demo/
 #   make bench  release build, then run the benchmarks
+#   make fuzz   clang fuzz build, each target run FUZZ_SECONDS (default 60)
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: all build test demo bench clean
+.PHONY: all build test demo bench fuzz clean
+
+FUZZ_SECONDS ?= 60
 
 all: build
 
@@ -25,5 +28,8 @@ demo: build
 bench: build
 	scripts/bench build
 
+fuzz:
+	scripts/fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-test demo
+	rm -rf build build-test build-fuzz demo
