@@ -11,6 +11,7 @@
 
 #include "coast_b00.hpp"
 #include "fixtures.hpp"
+#include "run_tool.hpp"
 #include "report/shoreget.hpp"
 #include "support/tool.hpp"
 
@@ -20,13 +21,7 @@ using kxfix::b00_point;
 using kxfix::B00Segment;
 using Args = std::vector<std::string>;
 
-kxfix::ToolRun run_in_process(const Args& args) {
-  std::istringstream in;
-  std::ostringstream out;
-  kx::ToolContext ctx(args, in, out);
-  kx::run_in_context(ctx, kx::shoreget);
-  return kxfix::split_output(out.str());
-}
+kxfix::ToolRun run_in_process(const Args& args) { return kxtest::run_in_process(kx::shoreget, args); }
 
 kxfix::ToolRun run_binary(const Args& args) { return kxfix::run_scripted(KX_SHOREGET, args, {}); }
 

@@ -1,0 +1,3 @@
+#include "hdrlist.hpp"
+
+int main(int argc, char** argv) { return kx::run_tool(argc, argv, kx::hdrlist); }
