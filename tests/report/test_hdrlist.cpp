@@ -338,3 +338,45 @@ TEST(Hdrlist, HeaderFileThatCannotBeWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Hdrlist, HeaderFileOfATracklineSearch) {
+  kxfix::TempDir t{"hdrlist-e2e"};
+  const std::string inv = t / "inv/", key = "E2E00001";
+  kxfix::make_dirs(inv);
+  const std::string work = kxfix::make_work_area(t / "work", key);
+  kxfix::Inventory24Spec spec;
+  for (const char* q : {"AA010002", "AA010001", "BB010001"}) {
+    kxfix::Survey24 s;
+    s.qrsc = q;
+    s.survey_id = std::string("S") + (q + 4);
+    s.records = {1000, 800, 0, 0, 0, 0};
+    s.miles = {200, 150, 0, 0, 0, 0};
+    s.codes = "100000000000";
+    s.file = std::string("f") + (q + 1);
+    s.top = 12, s.bot = 11, s.left = 21, s.right = 22;
+    s.squares = {1002};
+    s.header = kxfix::survey_header_text(q);
+    spec.surveys.push_back(s);
+  }
+  const auto written = kxfix::write_inventory24(inv + "trkvyx.inv", spec);
+  kxfix::CodesSpec codes;
+  codes.sources = {{"AA", "SOURCE AA"}, {"BB", "SOURCE BB"}};
+  kxfix::write_codes_file(inv + "trkvyx.cod", codes);
+  kxfix::CriteriaFile cri;
+  cri.key(key).title("TEST SEARCH").data("trkvyx", "Marine trackline geophysics").end();
+  cri.write(work + key + ".cri");
+
+  auto found = kxfix::run_scripted(KX_TRAKFIND, {"trkvyx", key, inv, work}, {});
+  ASSERT_NE(found.last_message(), nullptr) << found.output;
+  ASSERT_EQ(found.last_message()->kind, "END") << found.output;
+
+  auto r = run_binary({key, inv, work, "FILE"});
+  expect_end(r, "Headers saved in file E2E00001.h77");
+  std::string want;
+  for (const auto& s : written.chain) kx::head_file(want, kxfix::survey_header_text(s.qrsc));
+  EXPECT_EQ(kxfix::read_file(work + key + "/" + key + ".h77"), want);
+}
+
+}  // namespace
