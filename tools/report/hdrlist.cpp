@@ -155,7 +155,9 @@ void hdrlist(ToolContext& ctx) {
       if (!out.good()) fail_write(ctx);
     }
     ++done;
-    const int percent = static_cast<int>(100 * done / total);
+    // The count comes from the first pass; a file that grew since then
+    // cannot push the percentage past 100 or divide by zero.
+    const int percent = done >= total ? 100 : static_cast<int>(100 * done / total);
     if (percent > last_percent) {
       last_percent = percent;
       pct.clear().I(percent, 3);
