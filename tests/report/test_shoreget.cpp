@@ -171,6 +171,18 @@ TEST(Shoreget, ExactStandardOutput) {
                           "Coaslines saved in file " + t.path() + "DEBUG.gen^KORVAN COAST PROGRAM COMPLETE!^END\n");
 }
 
+TEST(Shoreget, ArgumentsAreReadFromTheirFirstCharacters) {
+  kxfix::TempDir t;
+  kxfix::write_b00(t / "c.b00", sample_segments());
+  // factor "130" reads 13, n "0034" reads 3 from "003", a vertex reads its
+  // first 8 characters, and a vertex without a point is whole degrees.
+  auto r = run_in_process(
+      shore_args(t, "130", "DEBUGx.gen", "dfGEN", {"0034", "10.123456", "-30", "10", "-20.9876543", "20", "-25"}));
+  expect_end(r, t / "DEBUGx.gen");
+  EXPECT_NE(r.output.find(" COAST resfactor= 13\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(" polypts= 3\n  10.12345 -30\n  10 -20.9876\n  20 -25\n"), std::string::npos) << r.output;
+}
+
 TEST(Shoreget, EndTextIsCutAt120Characters) {
   kxfix::TempDir t;
   kxfix::write_b00(t / "c.b00", sample_segments());
