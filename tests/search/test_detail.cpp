@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "fixtures.hpp"
+#include "inventory_writer.hpp"
+#include "search/trackline.hpp"
+
+namespace {
+
+kx::SearchAreas box_0_10() {
+  // The box 0..10 N, 0..10 E.
+  kx::SearchAreas s;
+  std::istringstream in("0 0\n10 10\n99 999\n99 999\n");
+  kx::ListReader lr(in);
+  std::string why;
+  EXPECT_TRUE(kx::ccpoly(lr, s, [](std::string_view) {}, why));
+  return s;
+}
+
+// A survey whose points go along latitude 5 from longitude -3 eastward one
+// degree a point; point i (from 1) has pad 10*i and dist 10 (1.0 mile).
+kxfix::Survey24 track(int npoints, int first_lon = -3, std::int16_t dist = 10) {
+  kxfix::Survey24 s;
+  s.qrsc = "AA010001";
+  s.survey_id = "T";
+  s.records = {900, 0, 0, 0, 0, 0};
+  s.miles = {300, 0, 0, 0, 0, 0};
+  s.codes = "100000000000";
+  for (int i = 1; i <= npoints; ++i)
+    s.segments.push_back({0, "120000", dist, 50000, (first_lon + i - 1) * 10000 + 50, 10 * i});
+  return s;
+}
+
+struct Run {
+  kx::TrackDetail d;
+  bool ok;
+};
+Run detail(const kxfix::Survey24& s, const kx::SearchAreas& areas, const std::string& para = "111111111111",
+           const std::string& type = "BOTH", int sumcol = 1) {
+  kxfix::TempDir dir;
+  kxfix::Inventory24Spec spec;
+  spec.surveys = {s};
+  auto w = kxfix::write_inventory24(dir / "i.inv", spec);
+  kx::Inventory inv;
+  EXPECT_TRUE(inv.open(dir / "i.inv", 24));
+  std::array<int, 12> p{};
+  for (std::size_t i = 0; i < 12; ++i) p[i] = para[i] - '0';
+  Run r;
+  r.ok = kx::track_detail(inv, w.pointer[0], areas, p, type, kx::decode_codes(s.codes.substr(0, 9)), sumcol, r.d);
+  return r;
+}
+
+TEST(TrackDetail, BracketEnteringAndLeaving) {
+  // Points 1-3 at -3..-1 (outside), 4-13 at 0..9 inside? Use a short track:
+  // points 1, 2 outside, 3..6 inside, 7..9 outside.
+  kxfix::Survey24 s = track(9, -2);  // lons -1.995, -0.995, 0.005 ... : points 3..12 would be inside
+  s.segments[6].lon = 200000;        // point 7 outside
+  s.segments[7].lon = 210000;
+  s.segments[8].lon = 220000;
+  auto r = detail(s, box_0_10());
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.d.verdict, 'y');
+  EXPECT_EQ(r.d.first, 20);  // the last point met outside before entering
+  EXPECT_EQ(r.d.last, 70);   // the point where the track leaves
+  EXPECT_FLOAT_EQ(r.d.miles[0], 4.0f);
+  EXPECT_FLOAT_EQ(r.d.miles[1], 4.0f);  // code "2" in column 2
+  EXPECT_FLOAT_EQ(r.d.miles[2], 0.0f);
+}
+
+TEST(TrackDetail, FirstPointInsideStartsTheBracket) {
+  auto r = detail(track(3, 1), box_0_10());
+  EXPECT_EQ(r.d.first, 10);
+  EXPECT_EQ(r.d.last, 30);
+}
+
+TEST(TrackDetail, OneMileLimit) {
+  auto s = track(1, 1, 10);
+  EXPECT_EQ(detail(s, box_0_10()).d.verdict, 'y');
+  s = track(1, 1, 9);
+  EXPECT_EQ(detail(s, box_0_10()).d.verdict, 'n');
+  s = track(20, -25);  // passes nowhere near
+  EXPECT_EQ(detail(s, box_0_10()).d.verdict, 'n');
+}
+
+TEST(TrackDetail, NavigationOnlyRejectedByPolygonsOnly) {
+  auto s = track(5, 1);
+  s.codes = "000000000000";
+  EXPECT_EQ(detail(s, box_0_10()).d.verdict, 'n');
+  auto r = detail(s, kx::SearchAreas{});
+  EXPECT_EQ(r.d.verdict, 'y');
+  EXPECT_EQ(r.d.first, 1);
+  EXPECT_EQ(r.d.last, 900);
+  EXPECT_FLOAT_EQ(r.d.miles[0], 300.0f);
+  // An asked parameter that is not there: rejected too.
+  s.codes = "100000000000";
+  EXPECT_EQ(detail(s, box_0_10(), "010000000000").d.verdict, 'n');
+}
+
+TEST(TrackDetail, SecondTripleTakesNavigationMiles) {
+  auto s = track(5, 1);
+  s.segments[0].code = "100000";  // column 2 not measured along the track
+  s.codes = "400000000000";
+  auto r = detail(s, box_0_10());
+  EXPECT_EQ(r.d.digits[1], 2);
+  EXPECT_FLOAT_EQ(r.d.miles[1], r.d.miles[0]);
+}
+
+TEST(TrackDetail, RecordEstimate) {
+  // Without polygons: bath column 150 miles, 600 records: 150 * 4 + 0.1.
+  auto s = track(0);
+  s.records = {900, 600, 0, 0, 0, 0};
+  s.miles = {300, 150, 0, 0, 0, 0};
+  EXPECT_EQ(detail(s, {}, "100000000000", "BOTH", 2).d.estimate, 600);
+  // No bathymetry records: navigation's records per mile on the bath miles.
+  s.records = {900, 0, 0, 0, 0, 0};
+  EXPECT_EQ(detail(s, {}, "100000000000", "BOTH", 2).d.estimate, 450);
+  // Zero navigation miles: the column-1 records, no division.
+  s.miles = {0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(detail(s, {}, "100000000000", "BOTH", 1).d.estimate, 900);
+  // 0.5 mile inside: estimate 3 per mile * 0.5 + 0.1 = 1.6 -> 1.
+  auto t = track(2, 1, 5);
+  t.segments[1].lon = 300000;
+  t.segments[1].dist = 5;
+  auto r = detail(t, box_0_10());
+  EXPECT_EQ(r.d.verdict, 'n');
+}
+
+TEST(TrackDetail, SegmentsCutOffByEndOfFile) {
+  auto s = track(4, 1);
+  s.end_record = false;
+  auto r = detail(s, box_0_10());
+  ASSERT_TRUE(r.ok);
+  EXPECT_FLOAT_EQ(r.d.miles[0], 4.0f);
+}
+
+TEST(TrackDetail, VoldirFilter) {
+  EXPECT_TRUE(kx::voldir_matches("0102", "01  "));
+  EXPECT_FALSE(kx::voldir_matches("0201", "01  "));
+  EXPECT_TRUE(kx::voldir_matches("0102", "0102"));
+  EXPECT_FALSE(kx::voldir_matches("0101", "0102"));
+}
+
+}  // namespace
