@@ -261,10 +261,10 @@ bool put_record(OutputFile& out, const unsigned char* b, std::size_t n) {
 }
 }  // namespace
 
-bool RecordWriter::put_line(OutputFile& out, std::string_view line) {
-  // The line is in one of the writer's own buffers; the line end goes after it.
-  out.file.write(line);
-  out.file.write("\n");
+bool RecordWriter::put_line(OutputFile& out) {
+  // The line just built in the line buffer, with its line end, in one write.
+  fmt_.ch('\n');
+  out.file.write(fmt_.view());
   return out.file.good();
 }
 
@@ -273,8 +273,10 @@ bool RecordWriter::put_xyz(OutputFile& out, std::int32_t lon, std::int32_t lat, 
   const ByteOrder o = host_order();
   switch (spec_.type) {
     case OutType::XYA: {
-      std::string_view line = xya_line(lon / scale, lat / scale, z);
-      return put_line(out, line);
+      squeeze_.resize(xya_line(lon / scale, lat / scale, z).size());
+      squeeze_.push_back('\n');
+      out.file.write(squeeze_);
+      return out.file.good();
     }
     case OutType::XYI: {
       const std::int32_t k = scale == 1e6 ? 1 : 10;
@@ -311,11 +313,13 @@ bool RecordWriter::write(OutputFile& out, const Rec93& r, std::string_view id) {
   bool ok = true;
   switch (spec_.type) {
     case OutType::A93:
-      ok = put_line(out, a93_line(r, id));
+      a93_line(r, id);
+      ok = put_line(out);
       break;
     case OutType::A77:
       if (r.carto != kSounding) return false;
-      ok = put_line(out, a77_line(r, id));
+      a77_line(r, id);
+      ok = put_line(out);
       break;
     case OutType::B93: {
       unsigned char b[14];
@@ -340,10 +344,12 @@ bool RecordWriter::write(OutputFile& out, const Rec77& r, std::string_view id) {
   bool ok = true;
   switch (spec_.type) {
     case OutType::A93:
-      ok = put_line(out, a93_line(r, id));
+      a93_line(r, id);
+      ok = put_line(out);
       break;
     case OutType::A77:
-      ok = put_line(out, a77_line(r, id));
+      a77_line(r, id);
+      ok = put_line(out);
       break;
     case OutType::B93: {
       unsigned char b[14];

@@ -92,7 +92,7 @@ class RecordWriter {
     std::string_view title;
   };
   [[noreturn]] void failed(OutputFile& out, std::string_view survey_id, const Rec77* r77);
-  bool put_line(OutputFile& out, std::string_view line);
+  bool put_line(OutputFile& out);
   bool put_xyz(OutputFile& out, std::int32_t lon, std::int32_t lat, double scale, float z);
 
   ToolContext& ctx_;

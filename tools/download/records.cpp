@@ -61,6 +61,11 @@ bool Reader93::read(const unsigned char* p, bool m93, Rec93& r) const {
   r.carto = static_cast<std::int16_t>(r.code - 1000 * r.type);
   if (r.carto == kSounding ? !soundings_ : !features_) return false;
 
+  const bool polygons = polys_ != nullptr && polys_->count >= 1;
+  if (shifter_ == nullptr && shift_.lat == 0 && shift_.lon == 0) {
+    // Unshifted: the degrees written back would round to the same integers.
+    return !polygons || polys_->holds(static_cast<float>(r.lat / 1e6), static_cast<float>(r.lon / 1e6));
+  }
   double lat = r.lat / 1e6 + shift_.lat;
   double lon = r.lon / 1e6 + shift_.lon;
   double slat = lat, slon = lon;
@@ -77,9 +82,7 @@ bool Reader93::read(const unsigned char* p, bool m93, Rec93& r) const {
   r.lat = static_cast<std::int32_t>(nint(slat * 1e6));
   r.lon = static_cast<std::int32_t>(nint(slon * 1e6));
 
-  if (polys_ != nullptr && polys_->count >= 1)
-    return polys_->holds(static_cast<float>(lat), static_cast<float>(lon));
-  return true;
+  return !polygons || polys_->holds(static_cast<float>(lat), static_cast<float>(lon));
 }
 
 void Rec77::set_missing() noexcept {
