@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 
 #include "fixtures.hpp"
@@ -139,6 +140,58 @@ TEST(TrackDetail, VoldirFilter) {
   EXPECT_FALSE(kx::voldir_matches("0201", "01  "));
   EXPECT_TRUE(kx::voldir_matches("0102", "0102"));
   EXPECT_FALSE(kx::voldir_matches("0101", "0102"));
+}
+
+}  // namespace
+
+namespace {
+
+// The miles inside a polygon, summed by an outside tool over the same points.
+TEST(TrackDetail, OutsideCheckWithGmtselect) {
+  if (std::system("command -v gmt >/dev/null 2>&1") != 0) GTEST_SKIP() << "gmt missing";
+  kxfix::TempDir dir;
+  const std::vector<std::pair<double, double>> poly = {{1, 1}, {2, 8}, {6, 9}, {9, 5}, {7, 2}, {4, 4}};
+  std::string text, polyxy;
+  for (auto [la, lo] : poly) {
+    text += std::to_string(la) + " " + std::to_string(lo) + "\n";
+    polyxy += std::to_string(lo) + " " + std::to_string(la) + "\n";
+  }
+  text += "99 999\n99 999\n";
+  kx::SearchAreas areas;
+  std::istringstream in(text);
+  kx::ListReader lr(in);
+  std::string why;
+  ASSERT_TRUE(kx::ccpoly(lr, areas, [](std::string_view) {}, why));
+  // Points on a grid offset from every vertex and edge direction.
+  kxfix::Survey24 s;
+  s.qrsc = "AA010001";
+  s.records = {1000, 0, 0, 0, 0, 0};
+  s.miles = {100, 0, 0, 0, 0, 0};
+  s.codes = "100000000000";
+  std::string pts;
+  std::uint32_t x = 99;
+  for (int i = 0; i < 400; ++i) {
+    x = x * 1664525u + 1013904223u;
+    const int lat = 3 + static_cast<int>(x % 1000) * 100;   // 0.0003 .. 9.99 degrees, 1e-4 units
+    x = x * 1664525u + 1013904223u;
+    const int lon = 7 + static_cast<int>(x % 1000) * 100;
+    const std::int16_t dist = static_cast<std::int16_t>(1 + x % 50);
+    s.segments.push_back({0, "120000", dist, lat, lon, i + 1});
+    pts += std::to_string(lon / 10000.0) + " " + std::to_string(lat / 10000.0) + " " + std::to_string(dist) + "\n";
+  }
+  kxfix::write_file(dir / "poly.xy", polyxy);
+  kxfix::write_file(dir / "points.xy", pts);
+  const std::string cmd =
+      "gmt gmtselect " + (dir / "points.xy") + " -F" + (dir / "poly.xy") + " > " + (dir / "in.xy") + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  double sum = 0;
+  std::istringstream sel(kxfix::read_file(dir / "in.xy"));
+  double lo, la, d;
+  while (sel >> lo >> la >> d) sum += d;
+  auto r = detail(s, areas);
+  ASSERT_TRUE(r.ok);
+  EXPECT_NEAR(r.d.miles[0], sum / 10.0, 1e-3);
+  EXPECT_GT(sum, 0);
 }
 
 }  // namespace
