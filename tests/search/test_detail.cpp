@@ -195,3 +195,25 @@ TEST(TrackDetail, OutsideCheckWithGmtselect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TrackDetail, WithoutPolygonsNoSegmentIsRead) {
+  kxfix::TempDir dir;
+  kxfix::Inventory24Spec spec;
+  spec.surveys = {track(500, 1)};
+  auto w = kxfix::write_inventory24(dir / "i.inv", spec);
+  kx::Inventory inv;
+  ASSERT_TRUE(inv.open(dir / "i.inv", 24));
+  kx::TrackDetail d;
+  std::array<int, 12> para{};
+  para.fill(1);
+  inv.reset_fetched();
+  ASSERT_TRUE(kx::track_detail(inv, w.pointer[0], kx::SearchAreas{}, para, "BOTH", kx::decode_codes("1"), 1, d));
+  EXPECT_EQ(inv.fetched(), 3u);  // R+1, R+4, R+5
+  inv.reset_fetched();
+  ASSERT_TRUE(kx::track_detail(inv, w.pointer[0], box_0_10(), para, "BOTH", kx::decode_codes("1"), 1, d));
+  EXPECT_EQ(inv.fetched(), 3u + 501u);
+}
+
+}  // namespace
