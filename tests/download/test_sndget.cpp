@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -401,6 +403,106 @@ TEST(Sndget, TraceLines) {
                                  " filestyle=Single   file_typ=dfA93\n", " opsys=UNIX\n", " VOL_CD:hydvyx00\n",
                                  " hdatum_to:XHO00\n", " call load_cd(hydvyx02"})
     EXPECT_NE(r.output.find(want), std::string::npos) << want;
+}
+
+}  // namespace
+
+// Checks of the outputs with GMT, when it is installed.
+namespace {
+
+std::string shell(const std::string& cmd) {
+  std::string out;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+bool have_gmt() { return shell("command -v gmt >/dev/null 2>&1 && echo yes") == "yes\n"; }
+
+// The numbers of a text, row by row.
+std::vector<std::vector<double>> rows(const std::string& text) {
+  std::vector<std::vector<double>> r;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#' || line[0] == '>') continue;
+    std::istringstream ls(line);
+    std::vector<double> v;
+    double x;
+    while (ls >> x) v.push_back(x);
+    r.push_back(v);
+  }
+  return r;
+}
+
+TEST(SndgetGmt, BinaryOutputsHoldTheTextNumbers) {
+  if (!have_gmt()) GTEST_SKIP() << "gmt not installed";
+  Collection c;
+  auto run_type = [&](const char* type) {
+    auto r = c.run(c.args("Surveys", type), {c.vol2});
+    EXPECT_EQ(last(r)->kind, "END") << type;
+  };
+  run_type("dfXYA");
+  std::vector<std::vector<double>> text;
+  for (const char* q : {"Q0000001", "Q0000002", "Q0000003"}) {
+    auto t = rows(kxfix::read_file(c.outdir + q + ".xyz"));
+    text.insert(text.end(), t.begin(), t.end());
+  }
+  ASSERT_EQ(text.size(), 5u);
+  struct {
+    const char* type;
+    const char* bin;
+    double scale_xy, scale_z, tol_xy;
+  } forms[] = {{"dfXYI", "3i", 1e-6, 0.1, 0}, {"dfXYD", "3d", 1, 1, 1e-9}, {"dfXYS", "3f", 1, 1, 1e-5}};
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.type);
+    run_type(f.type);
+    std::vector<std::vector<double>> got;
+    for (const char* q : {"Q0000001", "Q0000002", "Q0000003"}) {
+      auto t = rows(shell("gmt convert -bi" + std::string(f.bin) + " --FORMAT_FLOAT_OUT=%.10f " + c.outdir + q + ".xyz"));
+      got.insert(got.end(), t.begin(), t.end());
+    }
+    ASSERT_EQ(got.size(), text.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].size(), 3u);
+      EXPECT_NEAR(got[i][0] * f.scale_xy, text[i][0], f.tol_xy + 1e-12);
+      EXPECT_NEAR(got[i][1] * f.scale_xy, text[i][1], f.tol_xy + 1e-12);
+      EXPECT_NEAR(got[i][2] * f.scale_z, text[i][2], 0.05);
+    }
+  }
+  // B93 records: latitude and longitude in micro-degrees, depth, code.
+  auto r = c.run(c.args("Surveys", "dfB93"), {c.vol2});
+  ASSERT_EQ(last(r)->kind, "END");
+  auto b = rows(shell("gmt convert -bi3i,1h --FORMAT_FLOAT_OUT=%.10f " + c.outdir + "Q0000001.b93"));
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_EQ(b[0], (std::vector<double>{45500000, -70250000, 1234, 711}));
+  EXPECT_EQ(b[1], (std::vector<double>{45600000, -70100000, 999999, 2123}));
+}
+
+TEST(SndgetGmt, MultipleKeepsWhatAPlanarSelectKeeps) {
+  if (!have_gmt()) GTEST_SKIP() << "gmt not installed";
+  Collection c;
+  kxfix::write_file(c.root / "poly.txt", "-71 46\n-69 46\n-69 45\n-71 45\n");
+  auto r = c.run(c.args("Surveys", "dfXYA"), {c.vol2});
+  ASSERT_EQ(last(r)->kind, "END");
+  std::vector<std::vector<double>> selected;
+  for (const char* q : {"Q0000001", "Q0000002", "Q0000003"}) {
+    auto t = rows(shell("gmt select " + c.outdir + q + ".xyz -F" + c.root.path() + "poly.txt -fc"));
+    selected.insert(selected.end(), t.begin(), t.end());
+  }
+  r = c.run(c.args("Multiple", "dfXYA"), {c.vol2});
+  ASSERT_EQ(last(r)->kind, "END");
+  std::vector<std::vector<double>> multiple;
+  for (const char* q : {"Q0000001", "Q0000002", "Q0000003"}) {
+    auto t = rows(kxfix::read_file(c.outdir + q + ".xyz"));
+    multiple.insert(multiple.end(), t.begin(), t.end());
+  }
+  EXPECT_EQ(multiple.size(), 3u);
+  EXPECT_EQ(selected, multiple);
 }
 
 }  // namespace

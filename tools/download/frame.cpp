@@ -8,9 +8,24 @@
 
 namespace kx {
 
-const ProgramTexts kSndgetTexts{Program::sndget, "hydvyx", "XHO Hydrographic Surveys", "HYDRO DOWNLOAD ERROR!", 200};
-const ProgramTexts kTrakgetTexts{Program::trakget, "trkvyx", "Marine Trackline Geophysics",
+const ProgramTexts kSndgetTexts{Program::sndget, "KORVAN Hydrographic Surveys Download Program Ver 4.1", "hydvyx", "XHO Hydrographic Surveys", "HYDRO DOWNLOAD ERROR!", 200};
+const ProgramTexts kTrakgetTexts{Program::trakget, "KORVAN Marine Trackline Download Program version 4.1", "trkvyx", "Marine Trackline Geophysics",
                                  "TRACKLINE DOWNLOAD ERROR!", 120};
+
+DownloadArgs read_download_args(ToolContext& ctx, const ProgramTexts& texts) {
+  write_banner(ctx, texts.banner);
+  auto parsed = get_args(ctx);
+  if (!parsed) throw Stop{};
+  if (trimmed_length(parsed->dbcode) == 0) parsed->dbcode = std::string(texts.dbcode);
+  return *parsed;
+}
+
+void select_trace(ToolContext& ctx, std::string_view key) {
+  if (starts_with(key, "DEBUG"))
+    ctx.trace.to_stream(ctx.out);
+  else
+    ctx.trace.off();
+}
 
 DownloadFrame::DownloadFrame(ToolContext& ctx, const DownloadArgs& args, const ProgramTexts& texts)
     : ctx_(ctx), args_(args), texts_(texts), volume_id_(std::string(texts.dbcode) + "00"),

@@ -19,6 +19,7 @@ namespace kx {
 // The words in which the two programs differ.
 struct ProgramTexts {
   Program prog;
+  std::string_view banner;            // title line of the banner
   std::string_view dbcode;            // own database code, "hydvyx" or "trkvyx"
   std::string_view description;       // volume description for the volume request
   std::string_view read_error_title;  // title of the record read failure question
@@ -26,6 +27,14 @@ struct ProgramTexts {
 };
 extern const ProgramTexts kSndgetTexts;
 extern const ProgramTexts kTrakgetTexts;
+
+// Writes the program's banner and reads its arguments (a wrong count stops
+// the run after its plain line); a blank database code becomes the
+// program's own.
+DownloadArgs read_download_args(ToolContext& ctx, const ProgramTexts& texts);
+
+// A KEY beginning with "DEBUG" traces to standard output.
+void select_trace(ToolContext& ctx, std::string_view key);
 
 class DownloadFrame {
  public:

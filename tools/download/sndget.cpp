@@ -46,21 +46,14 @@ void write_trace(ToolContext& ctx, const DownloadArgs& a, std::string_view volum
 }  // namespace
 
 void sndget(ToolContext& ctx) {
-  write_banner(ctx, "KORVAN Hydrographic Surveys Download Program Ver 4.1");
-  auto parsed = get_args(ctx);
-  if (!parsed) throw Stop{};
-  DownloadArgs& a = *parsed;
-  if (trimmed_length(a.dbcode) == 0) a.dbcode = "hydvyx";
+  DownloadArgs a = read_download_args(ctx, kSndgetTexts);
   const std::string key = a.key_t();
   std::ostream& out = ctx.out;
 
   item_line(out, "HYD93 Download for Key:", key);
   out << "\n";
   item_line(out, "HYD93 Download for Key:", key);
-  if (starts_with(key, "DEBUG"))
-    ctx.trace.to_stream(out);
-  else
-    ctx.trace.off();
+  select_trace(ctx, key);
 
   DownloadFrame frame(ctx, a, kSndgetTexts);
   if (ctx.trace.on()) write_trace(ctx, a, "hydvyx00");

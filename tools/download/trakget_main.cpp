@@ -1,0 +1,3 @@
+#include "trakget.hpp"
+
+int main(int argc, char** argv) { return kx::run_tool(argc, argv, kx::trakget); }
