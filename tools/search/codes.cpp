@@ -33,4 +33,37 @@ std::string CodesFile::name_of(std::string_view code, const CodesLayout& layout,
   return fit(want, w);
 }
 
+std::string CodesFile::source_name(std::string_view code, std::size_t& section2) const {
+  const std::string want = fit(code.substr(0, 2), 2);
+  std::string name = fit(want, 15);
+  bool found = false;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const std::string_view line = lines_[i];
+    if (!trim(columns(line, 3, 5)).empty()) {
+      section2 = i;
+      return name;
+    }
+    const std::string c = columns_padded(line, 1, 2);
+    if (c == "ZZ") {
+      section2 = i + 1;
+      return found ? name : columns_padded(line, 6, 20);
+    }
+    if (!found && c == want) {
+      name = columns_padded(line, 6, 20);
+      found = true;
+    }
+  }
+  section2 = lines_.size();
+  return name;
+}
+
+std::string CodesFile::project_name_from(std::size_t from, std::string_view code) const {
+  const std::string want = fit(code.substr(0, 4), 4);
+  for (std::size_t i = from; i < lines_.size(); ++i) {
+    const std::string c = columns_padded(lines_[i], 1, 4);
+    if (c == want || c == "ZZZZ") return columns_padded(lines_[i], 6, 20);
+  }
+  return fit(want, 15);
+}
+
 }  // namespace kx

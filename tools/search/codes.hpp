@@ -38,6 +38,19 @@ class CodesFile {
   // name. The result is the name's full width, blank-padded.
   std::string name_of(std::string_view code, const CodesLayout& layout, int section = 0) const;
 
+  // The plotter's reading of a two-section file whose first section may lack
+  // its end line: that section ends at its "ZZ" line, at the end of the file,
+  // or before the first line whose columns 3-5 are not blank (which begins
+  // the second section). Returns the name (columns 6-20) of the 2-character
+  // code, the end line's name when the code is not listed, or the code in 15
+  // columns when the section ends without an end line; section2 becomes the
+  // index of the second section's first line.
+  std::string source_name(std::string_view code, std::size_t& section2) const;
+  // The name (columns 6-20) of a 4-character code, reading from line index
+  // `from` up to "ZZZZ" (whose name answers) or the end of the file (the code
+  // in 15 columns).
+  std::string project_name_from(std::size_t from, std::string_view code) const;
+
  private:
   std::vector<std::string> lines_;
   bool open_ = false;
