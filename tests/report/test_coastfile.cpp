@@ -90,6 +90,13 @@ TEST(CoastFile, ImpossiblePointRangesAreRefused) {
     ASSERT_EQ(f.entry(0, e), kx::CoastStatus::ok);
     kx::CoastPoints pts;
     EXPECT_EQ(f.points(e, pts), c.want) << c.name;
+    // The same verdict from the file size alone, for readers that do not map.
+    std::uint64_t at = 0, len = 0;
+    EXPECT_EQ(kx::coast_points_extent(e, f.size_bytes(), at, len), c.want) << c.name;
+    if (c.want == kx::CoastStatus::ok) {
+      EXPECT_EQ(at, (static_cast<std::uint64_t>(e.locblock) - 1) * 10) << c.name;
+      EXPECT_EQ(len, static_cast<std::uint64_t>(e.numpts) * 10) << c.name;
+    }
   }
 }
 

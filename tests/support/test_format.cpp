@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 
 #include "support/format.hpp"
@@ -48,6 +49,111 @@ TEST(Fmt, NearestIntegerHalvesAwayFromZero) {
   EXPECT_EQ(kx::nint(-2.5), -3);
   EXPECT_EQ(kx::nint(2.4999), 2);
   EXPECT_EQ(kx::nint(-0.4), 0);
+}
+
+// The widening forms never fill a field with asterisks: a longer number
+// widens its field, and a shorter one is right-aligned in it.
+TEST(Fmt, IwideWidensInsteadOfStars) {
+  struct C {
+    std::int64_t v;
+    int w;
+    const char* want;
+  };
+  const C cases[] = {
+      {5, 7, "      5"},
+      {1234567, 7, "1234567"},
+      {-123456, 7, "-123456"},
+      {-1234567, 7, "-1234567"},
+      {12345678, 5, "12345678"},
+      {0, 5, "    0"},
+      {0, 0, "0"},
+      {-1, -3, "-1"},
+      {INT64_MIN, 1, "-9223372036854775808"},
+      {INT64_MAX, 21, "  9223372036854775807"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kx::Fmt().lit("|").Iwide(c.v, c.w).str(), std::string("|") + c.want) << c.v;
+}
+
+TEST(Fmt, TenthsFromTheInteger) {
+  struct C {
+    std::int64_t v;
+    int w;
+    const char* want;
+  };
+  const C cases[] = {
+      {0, 9, "      0.0"},       // never -0.0
+      {-5, 9, "     -0.5"},
+      {5, 9, "      0.5"},
+      {-10, 7, "   -1.0"},
+      {-123, 7, "  -12.3"},
+      {-327680, 9, " -32768.0"},
+      {-327680, 7, "-32768.0"},     // wider than its field
+      {123456789, 7, "12345678.9"},
+      {9, 1, "0.9"},
+      {INT64_MIN, 1, "-922337203685477580.8"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kx::Fmt().tenths(c.v, c.w).str(), c.want) << c.v;
+}
+
+TEST(Fmt, RatioExactInIntegers) {
+  struct C {
+    std::int64_t num, den;
+    int d, w;
+    const char* want;
+  };
+  const C cases[] = {
+      {-4800 * 60, 3600, 6, 11, " -80.000000"},
+      {-(80 * 60 + 10) * 60, 3600, 6, 11, " -80.166667"},  // float would give -80.166664
+      {-(80 * 60 + 10), 60, 5, 10, " -80.16667"},
+      {3, 3600, 8, 10, "0.00083333"},
+      {181 * 3600, 3600, 6, 11, " 181.000000"},
+      // Halves go away from zero, on both sides.
+      {1, 8, 2, 6, "  0.13"},
+      {-1, 8, 2, 6, " -0.13"},
+      {5, 1000, 2, 6, "  0.01"},
+      {-5, 1000, 2, 6, " -0.01"},
+      {-4, 1000, 2, 6, "  0.00"},  // rounds to zero: no minus sign
+      {1, 3, 2, 6, "  0.33"},
+      {2, 3, 2, 6, "  0.67"},
+      // A negative denominator moves the sign to the numerator.
+      {1, -8, 3, 7, " -0.125"},
+      {-1, -8, 3, 7, "  0.125"},
+      {1, -16, 3, 7, " -0.063"},
+      {-3, -2, 0, 3, " 2."},
+      // Widening.
+      {123456789, 1, 6, 11, "123456789.000000"},
+      {-90 * 3600, 3600, 6, 10, "-90.000000"},
+      {INT64_MAX, 1, 0, 1, "9223372036854775807."},
+      {INT64_MAX, 1, 18, 1, "9223372036854775807.000000000000000000"},
+      // Nothing sensible to write: the field is filled with asterisks.
+      {1, 0, 2, 5, "*****"},
+      {1, 3, 19, 4, "****"},
+      {1, 3, -1, 4, "****"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(kx::Fmt().ratio(c.num, c.den, c.d, c.w).str(), c.want) << c.num << "/" << c.den;
+}
+
+TEST(Fmt, ReserveKeepsTextAndStopsReallocation) {
+  kx::Fmt f;
+  f.lit("ab");
+  f.reserve(100000);
+  EXPECT_EQ(f.str(), "ab");
+  EXPECT_GE(f.str().capacity(), 100002u);
+  const char* before = f.str().data();
+  for (int i = 0; i < 10000; ++i) f.Iwide(i % 10, 10);
+  EXPECT_EQ(f.str().data(), before);  // no reallocation within the reserved room
+  EXPECT_EQ(f.size(), 100002u);
+  EXPECT_EQ(f.str().substr(0, 12), "ab         0");
+  // Growing past the room at least doubles it, so small repeated reserves stay linear.
+  const std::size_t cap = f.str().capacity();
+  f.lit(std::string(cap - f.size(), 'x'));
+  f.reserve(1);
+  EXPECT_GE(f.str().capacity(), 2 * cap);
+  // Clearing keeps the room for the next line.
+  f.clear();
+  EXPECT_GE(f.str().capacity(), 2 * cap);
+  EXPECT_EQ(f.size(), 0u);
 }
 
 TEST(Scan, FixedColumnReads) {
@@ -108,6 +214,32 @@ TEST(ItemLine, WrapsAtEightyColumnsUnlessTold) {
   std::ostringstream out3;
   kx::item_line(out3, std::string(80, 'c'));
   EXPECT_EQ(out3.str(), " " + std::string(80, 'c') + "\n");
+}
+
+TEST(CFixed, MatchesCFormattingAndWidens) {
+  struct Case {
+    double v;
+    int w, d;
+    const char* want;
+  } cases[] = {
+      {266.666666, 8, 2, "  266.67"}, {-0.001, 8, 2, "   -0.00"}, {0.125, 8, 2, "    0.12"},
+      {0.375, 8, 2, "    0.38"},     {45.5, 8, 3, "  45.500"},   {-32768, 8, 3, "-32768.000"},
+      {1e12, 8, 2, "1000000000000.00"}, {1.0 / 0.0, 8, 2, "     inf"}, {-1.0 / 0.0, 8, 2, "    -inf"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "x";
+    kx::append_cfixed(out, c.v, c.w, c.d);
+    EXPECT_EQ(out, std::string("x") + c.want) << c.v;
+  }
+  std::string big;
+  kx::append_cfixed(big, 1e300, 8, 2);
+  EXPECT_EQ(big.size(), 304u);
+  EXPECT_EQ(big.substr(0, 4), "1000");
+  std::string ints;
+  kx::append_cint(ints, -2147483648LL);
+  ints.push_back(' ');
+  kx::append_cint(ints, 0);
+  EXPECT_EQ(ints, "-2147483648 0");
 }
 
 }  // namespace

@@ -30,12 +30,19 @@ CoastStatus CoastFile::entry(std::int64_t k, CoastEntry& e) const noexcept {
   return CoastStatus::ok;
 }
 
-CoastStatus CoastFile::points(const CoastEntry& e, CoastPoints& pts) const noexcept {
+CoastStatus coast_points_extent(const CoastEntry& e, std::uint64_t file_size, std::uint64_t& at,
+                                std::uint64_t& len) noexcept {
   if (e.numpts < 0 || e.locblock < 1) return CoastStatus::points_outside;
-  const auto size = static_cast<std::uint64_t>(file_.size_bytes());
-  const std::uint64_t at = (static_cast<std::uint64_t>(e.locblock) - 1) * kCoastUnitLen;
-  const std::uint64_t len = static_cast<std::uint64_t>(e.numpts) * kCoastUnitLen;
-  if (at > size || size - at < len) return CoastStatus::points_outside;
+  at = (static_cast<std::uint64_t>(e.locblock) - 1) * kCoastUnitLen;
+  len = static_cast<std::uint64_t>(e.numpts) * kCoastUnitLen;
+  if (at > file_size || file_size - at < len) return CoastStatus::points_outside;
+  return CoastStatus::ok;
+}
+
+CoastStatus CoastFile::points(const CoastEntry& e, CoastPoints& pts) const noexcept {
+  std::uint64_t at = 0, len = 0;
+  const CoastStatus st = coast_points_extent(e, static_cast<std::uint64_t>(file_.size_bytes()), at, len);
+  if (st != CoastStatus::ok) return st;
   pts = CoastPoints(file_.data() + at, e.numpts, order_);
   return CoastStatus::ok;
 }

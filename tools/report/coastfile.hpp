@@ -63,6 +63,13 @@ inline CoastPoint decode_coast_point(const unsigned char* p, ByteOrder order) no
   return CoastPoint{load_i32(p, order), load_i32(p + 4, order), load_i16(p + 8, order)};
 }
 
+// Where an entry's points lie in a file of file_size bytes: their first byte
+// and their length. points_outside when the count is negative, the first
+// unit is below 1 or the points run past the end. Readers that do not map the
+// file (the Tcl extension reads a channel) check entries with it.
+CoastStatus coast_points_extent(const CoastEntry& e, std::uint64_t file_size, std::uint64_t& at,
+                                std::uint64_t& len) noexcept;
+
 // The points of one segment, read straight from the mapped file.
 class CoastPoints {
  public:

@@ -1,5 +1,6 @@
 #include "format.hpp"
 
+#include <charconv>
 #include <cmath>
 
 namespace kx {
@@ -180,6 +181,23 @@ Fmt& Fmt::ratio(std::int64_t num, std::int64_t den, int d, int w) {
     buf_.append(ftmp + ffirst, static_cast<std::size_t>(40 - ffirst));
   }
   return *this;
+}
+
+void append_cfixed(std::string& out, double v, int w, int d) {
+  if (d < 0) d = 0;
+  if (d > 60) d = 60;
+  // The longest double in fixed notation: sign, 309 digits, point, decimals.
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, d);
+  const std::size_t len = r.ec == std::errc() ? static_cast<std::size_t>(r.ptr - buf) : 0;
+  if (static_cast<std::size_t>(w > 0 ? w : 0) > len) out.append(static_cast<std::size_t>(w) - len, ' ');
+  out.append(buf, len);
+}
+
+void append_cint(std::string& out, std::int64_t v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
 }  // namespace kx

@@ -61,4 +61,13 @@ class Fmt {
 // The nearest integer, halves away from zero (the tools' rounding).
 std::int64_t nint(double v) noexcept;
 
+// Appends v as C's "%w.df" writes it in the C locale, whatever locale the
+// process has set: correctly rounded from the binary value, "-0.00" kept,
+// "inf"/"nan" spelt out, and the field widened when the number is longer
+// than w (never truncated, never asterisks). For layouts that follow C's
+// conventions rather than the tools' fixed columns.
+void append_cfixed(std::string& out, double v, int w, int d);
+// Appends v as C's "%d" writes it.
+void append_cint(std::string& out, std::int64_t v);
+
 }  // namespace kx
