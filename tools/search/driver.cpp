@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "support/fields.hpp"
@@ -188,6 +189,10 @@ void Walker::start() {
   std::string tmpl = a.work + a.key_trimmed() + ".mgnXXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) cannot_write(ctx_, r.mgn_final);
+  // The file gets the permissions a newly created one would have.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
   ::close(fd);
   r.mgn_temp = tmpl;
   if (!r.mgn.open(r.mgn_temp)) cannot_write(ctx_, r.mgn_final);
