@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
+#include "grid_files.hpp"
 #include "grid/regrid_args.hpp"
 #include "support/tool.hpp"
 
@@ -29,6 +30,23 @@ struct OutWords {
   std::string dataFormat = "dfGRD", byteOrder = "boBIGENDIAN", headerStyle = "hsGRDQRSC", emptyCells = "ecKEEP",
               delim = ",", extent = "deALL";
 };
+
+// The output words that describe the grid s as it is (a plain copy).
+inline OutWords words_for(const kxfix::GridSpec& s) {
+  OutWords w;
+  w.latDeg = s.latDeg;
+  w.latMin = s.latMin;
+  w.latCell = s.latCell;
+  w.rows = s.rows;
+  w.lonDeg = s.lonDeg;
+  w.lonMin = s.lonMin;
+  w.lonCell = s.lonCell;
+  w.cols = s.cols;
+  w.precision = s.precision;
+  w.nan = s.nan;
+  w.numType = s.numType;
+  return w;
+}
 
 inline std::vector<std::string> regrid_args(const std::string& pathi, const std::string& filei,
                                             const std::string& patho, const std::string& fileo, const OutWords& w,

@@ -13,6 +13,7 @@
 using gridtest::OutWords;
 using gridtest::regrid_args;
 using gridtest::run_regrid;
+using gridtest::words_for;
 using kx::grid::Grd98Header;
 
 namespace {
@@ -27,22 +28,6 @@ kxfix::Grd98Fixture position_grid(int rows, int cols, int numType = 2, bool be =
   g.cells = kxfix::grid_cells(g.spec, [](int r, int c) { return r * 100.0 + c; });
   g.big_endian = be;
   return g;
-}
-
-OutWords words_for(const kxfix::GridSpec& s) {
-  OutWords w;
-  w.latDeg = s.latDeg;
-  w.latMin = s.latMin;
-  w.latCell = s.latCell;
-  w.rows = s.rows;
-  w.lonDeg = s.lonDeg;
-  w.lonMin = s.lonMin;
-  w.lonCell = s.lonCell;
-  w.cols = s.cols;
-  w.precision = s.precision;
-  w.nan = s.nan;
-  w.numType = s.numType;
-  return w;
 }
 
 struct Grid {
