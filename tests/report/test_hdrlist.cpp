@@ -9,6 +9,7 @@
 
 #include "fixtures.hpp"
 #include "run_tool.hpp"
+#include "inventory12_writer.hpp"
 #include "inventory_writer.hpp"
 #include "report/hdrlist.hpp"
 #include "report/headers.hpp"
@@ -287,12 +288,6 @@ TEST(Hdrlist, Failures) {
        "ERROR, Survey pointer outside Inventory:QRSC0003 R", "QRSC Number or Survey Id MISMATCH!"},
       {"search directory missing", [](Collection& c, Args&) { kxfix::remove_tree(c.work + "S1"); },
        "Sorry, I could not open output file:@S1/S1.h77", "Permissions?"},
-      {"hydrographic inventory",
-       [](Collection& c, Args&) {
-         c.mgn.header.database = "hydvyx";
-         c.write_mgn();
-       },
-       "ERROR, HYD93 headers cannot be read from this Inventory yet!", "KORVAN Headers"},
   };
   for (const auto& fc : cases) {
     for (bool binary : {false, true}) {
@@ -377,6 +372,149 @@ TEST(Hdrlist, HeaderFileOfATracklineSearch) {
   std::string want;
   for (const auto& s : written.chain) kx::head_file(want, kxfix::survey_header_text(s.qrsc));
   EXPECT_EQ(kxfix::read_file(work + key + "/" + key + ".h77"), want);
+}
+
+}  // namespace
+
+namespace {
+
+// A hydrographic inventory of three surveys with tagged headers and survey
+// polygons after them, and a Search Results file listing the surveys in an
+// order of its own.
+struct HydCollection {
+  kxfix::TempDir t{"hdrlist-hyd"};
+  std::string inv, work, key = "H1";
+  kxfix::Inventory12Spec spec;
+  kxfix::WrittenInventory12 written;
+  kxfix::MgnFileSpec mgn;
+
+  HydCollection() {
+    inv = t / "inv/";
+    kxfix::make_dirs(inv);
+    work = kxfix::make_work_area(t / "work", key);
+    for (const char* q : {"HH010002", "HH010001", "HJ020001"}) {
+      kxfix::Survey12 s;
+      s.qrsc = q;
+      s.survey_id = "S" + std::string(q + 1);
+      s.header = kxfix::survey_header_text(q);
+      s.datum = "XNA27";
+      s.polygons = {{{10000, 20000}, {30000, 20000}, {30000, 40000}}};
+      spec.surveys.push_back(s);
+    }
+    // Blocks stored out of chain order.
+    spec.file_order = {2, 0, 1};
+    mgn.kind = kx::MgnKind::hydrographic;
+    mgn.header = kxfix::mgn_header(key, 1);
+    mgn.header.database = "hydvyx";
+    mgn.vertices = {{10, 10, 1, 3, 1}, {20, 10, 1, 3, 2}, {20, 20, 1, 3, 3}};
+  }
+  // The header as the inventory holds it: line 7 begins with the datum code.
+  static std::string header_of(const kxfix::Survey12& s) {
+    std::string h = kxfix::survey_header_text(s.qrsc);
+    h.replace(6 * 80, 5, s.datum);
+    return h;
+  }
+  void write(const std::vector<int>& order = {2, 0, 1}) {
+    written = kxfix::write_inventory12(inv + "hydvyx.inv", spec);
+    mgn.surveys.clear();
+    for (int i : order)
+      mgn.surveys.push_back(kxfix::mgn_survey(written.chain[i].qrsc, written.chain[i].survey_id, written.pointer[i]));
+    write_mgn();
+  }
+  void write_mgn() { kxfix::write_mgn_file(work + key + ".mgn", mgn); }
+  Args args(const std::string& mode = "FILE") const { return {key, inv, work, mode}; }
+  std::string header_file() const { return work + key + "/" + key + ".h93"; }
+};
+
+TEST(HdrlistHydrographic, HeaderFileAndListing) {
+  HydCollection c;
+  c.write({2, 0, 1});
+  for (bool binary : {false, true}) {
+    std::filesystem::remove(c.header_file());
+    auto r = binary ? run_binary(c.args("BOTH")) : run_in_process(c.args("BOTH"));
+    expect_end(r, "Headers saved in file H1.h93");
+    std::string file;
+    std::size_t at = 0;
+    for (int i : {2, 0, 1}) {
+      const std::string h = HydCollection::header_of(c.written.chain[static_cast<std::size_t>(i)]);
+      kx::head_file(file, h);
+      std::string listing;
+      kx::head_list(listing, kx::HeaderFormat::hyd93, h);
+      at = r.output.find(listing, at);
+      ASSERT_NE(at, std::string::npos) << r.output;
+    }
+    EXPECT_EQ(kxfix::read_file(c.header_file()), file);
+    EXPECT_NE(r.output.find(" format of HYD93 data records"), std::string::npos);
+    EXPECT_EQ(progress(r), (std::vector<std::string>{" 33", " 66", "100"}));
+    if (binary) {
+      EXPECT_EQ(r.exit_status, 0);
+    }
+  }
+}
+
+TEST(HdrlistHydrographic, Traces) {
+  HydCollection c;
+  c.key = "DEBUGT";
+  c.work = kxfix::make_work_area(c.t / "work", c.key);
+  c.write({0});
+  auto r = run_in_process(c.args("LIST"));
+  expect_end(r, "Headers saved in file DEBUGT.h93");
+  EXPECT_NE(r.output.find(" open INV file:'" + c.inv + "hydvyx.inv\n"), std::string::npos) << r.output;
+}
+
+TEST(HdrlistHydrographic, Failures) {
+  const std::vector<std::function<void(HydCollection&)>> setups = {
+      [](HydCollection& c) { std::filesystem::remove(c.inv + "hydvyx.inv"); },
+      // The file ends inside record 2, which holds the version.
+      [](HydCollection& c) { std::filesystem::resize_file(c.inv + "hydvyx.inv", 20); },
+      [](HydCollection& c) { c.spec.inv_ver = 41; c.write(); },
+      [](HydCollection& c) { c.spec.inv_ver = 39; c.write(); },
+      [](HydCollection& c) { c.spec.loc1st = 0; c.write(); },
+      // The survey id is read from R+2; R+1 holds only the QRSC number.
+      [](HydCollection& c) { c.mgn.surveys[1].survey_id = "OTHER"; c.write_mgn(); },
+      [](HydCollection& c) { c.mgn.surveys[2].qrsc = "HH01000"; c.write_mgn(); },
+      // The header (R+15..R+174) must lie wholly in the file.
+      [](HydCollection& c) { c.mgn.surveys[0].pointer = c.written.records - 173; c.write_mgn(); },
+  };
+  struct Want {
+    std::string text, title;
+  };
+  HydCollection probe;
+  probe.write();
+  const std::string last_r = std::to_string(probe.written.records - 173);
+  const std::vector<Want> wants = {
+      {"Sorry, I did not find the Inventory", "SETUP ERROR!"},
+      {"Sorry, I did not find the Inventory", "SETUP ERROR!"},
+      {"STOP! Not a Version 4.0 Inventory!", "Inventory must be Version 4.0!"},
+      {"STOP! Not a Version 4.0 Inventory!", "Inventory must be Version 4.0!"},
+      {"Sorry, Inventory not sorted", "RUN SRTINV!"},
+      {"ERROR MISMATCH:HH010001 HH010001 OTHER    SH010001", "QRSC Number or Survey Id MISMATCH!"},
+      {"ERROR MISMATCH:HH01000  HH010002 SH010002 SH010002", "QRSC Number or Survey Id MISMATCH!"},
+      {"ERROR, Survey pointer outside Inventory:HJ020001 " + last_r, "QRSC Number or Survey Id MISMATCH!"},
+  };
+  for (std::size_t k = 0; k < setups.size(); ++k) {
+    HydCollection c;
+    c.write();
+    setups[k](c);
+    auto r = run_in_process(c.args("BOTH"));
+    expect_error(r, wants[k].text, wants[k].title, "case " + std::to_string(k));
+    EXPECT_EQ(r.output.find("^END"), std::string::npos) << k;
+  }
+}
+
+TEST(HdrlistHydrographic, SortDateInBytes9To12DoesNotPassForTheVersion) {
+  // Version 40 stored as the sort date (bytes 9-12) with another version in
+  // record 2 is refused; the version read from record 2 decides.
+  HydCollection c;
+  c.spec.date_sort = 40;
+  c.spec.inv_ver = 20240101;
+  c.write({0});
+  expect_error(run_in_process(c.args("LIST")), "STOP! Not a Version 4.0 Inventory!",
+               "Inventory must be Version 4.0!");
+  c.spec.date_sort = 20240101;
+  c.spec.inv_ver = 40;
+  c.write({0});
+  expect_end(run_in_process(c.args("LIST")), "Headers saved in file H1.h93");
 }
 
 }  // namespace

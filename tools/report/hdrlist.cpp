@@ -111,8 +111,6 @@ void hdrlist(ToolContext& ctx) {
     case InvOpen::missing: fail(ctx, "Sorry, I did not find the Inventory", "SETUP ERROR!");
     case InvOpen::bad_version: fail(ctx, "STOP! Not a Version 4.0 Inventory!", "Inventory must be Version 4.0!");
     case InvOpen::not_sorted: fail(ctx, "Sorry, Inventory not sorted", "RUN SRTINV!");
-    case InvOpen::unsupported:
-      fail(ctx, "ERROR, HYD93 headers cannot be read from this Inventory yet!", "KORVAN Headers");
   }
 
   const bool to_file = a.mode != Mode::list;

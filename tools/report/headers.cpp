@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "search/inventory12.hpp"
 #include "support/fields.hpp"
 
 namespace kx {
@@ -153,7 +154,7 @@ std::string_view header_file_extension(HeaderFormat f) noexcept { return kFormat
 std::size_t header_record_length(HeaderFormat f) noexcept { return kFormats[index(f)].reclen; }
 
 std::int64_t header_first_record(std::size_t reclen, std::int64_t R) noexcept {
-  return reclen == kRec12Len ? R + 15 : R + kBlkHeader;
+  return reclen == kRec12Len ? survey_header_record12(R) : survey_header_record(R);
 }
 
 std::int64_t header_last_record(std::size_t reclen, std::int64_t R) noexcept {
@@ -161,13 +162,9 @@ std::int64_t header_last_record(std::size_t reclen, std::int64_t R) noexcept {
 }
 
 std::string_view survey_header(const Inventory& inv, std::int64_t R) {
-  const std::size_t reclen = inv.record_length();
-  if (reclen == kRec24Len) return read_survey_header(inv, R);
-  if (reclen != kRec12Len || R < 1) return {};
-  const std::int64_t first = header_first_record(reclen, R);
-  if (!inv.has_records(first, header_last_record(reclen, R))) return {};
-  // The records are consecutive in the file, so the header is one run of bytes.
-  return std::string_view(reinterpret_cast<const char*>(inv.record(first)), kSurveyHeaderBytes);
+  if (R < 1) return {};
+  if (inv.record_length() == kRec12Len) return read_survey_header12(inv, R);
+  return read_survey_header(inv, R);
 }
 
 const std::string& header_label(HeaderFormat f, int k) { return labels(f)[static_cast<std::size_t>(k - 1)]; }
@@ -207,16 +204,22 @@ std::string search_inventory_path(std::string_view invdir, std::string_view code
 
 InvOpen open_search_inventory(std::string_view invdir, std::string_view code, HeaderFormat f, Inventory& inv,
                               InvHeader& h) {
-  if (f == HeaderFormat::hyd93) return InvOpen::unsupported;
   if (!inv.open(search_inventory_path(invdir, code), header_record_length(f))) return InvOpen::missing;
-  if (!read_header24(inv, h)) return InvOpen::missing;
+  const bool read = f == HeaderFormat::hyd93 ? read_header12(inv, h) : read_header24(inv, h);
+  if (!read) return InvOpen::missing;
   if (h.inv_ver != kHeaderInvVersion) return InvOpen::bad_version;
   if (h.loc1st == 0) return InvOpen::not_sorted;
   return InvOpen::ok;
 }
 
 bool survey_ids(const Inventory& inv, std::int64_t R, std::string_view& qrsc, std::string_view& survey_id) {
-  if (inv.record_length() != kRec24Len) return false;
+  if (inv.record_length() == kRec12Len) {
+    HydBlock b;
+    if (!read_hyd_head(inv, R, b)) return false;
+    qrsc = b.qrsc;
+    survey_id = b.survey_id;
+    return true;
+  }
   BlockIds ids;
   if (!read_block_ids(inv, R, ids)) return false;
   qrsc = ids.qrsc;

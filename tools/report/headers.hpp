@@ -68,20 +68,21 @@ namespace kx {
 constexpr std::int32_t kHeaderInvVersion = 40;
 enum class InvOpen {
   ok,
-  missing,      // the inventory cannot be opened (or has no header record)
-  unsupported,  // no reader of this record length's header records yet
+  missing,      // the inventory cannot be opened (or lacks its header records)
   bad_version,  // inv_ver other than 40
   not_sorted,   // loc1st is 0
 };
-// Opens <inventory dir><database code>.inv with the format's record length.
+// Opens <inventory dir><database code>.inv with the format's record length
+// and reads its header words (record 1, or records 1 and 2 of a 12-byte
+// inventory).
 InvOpen open_search_inventory(std::string_view invdir, std::string_view database_code, HeaderFormat f,
                               Inventory& inv, InvHeader& h);
 // The inventory's path as opened above.
 std::string search_inventory_path(std::string_view invdir, std::string_view database_code);
 
 // QRSC number and survey id of the block at R (record R+1 in 24-byte
-// inventories); false when the records lie outside the file or the
-// record length has no id reader yet.
+// inventories, records R+1 and R+2 in 12-byte ones); false when the records
+// lie outside the file.
 bool survey_ids(const Inventory& inv, std::int64_t R, std::string_view& qrsc, std::string_view& survey_id);
 
 }  // namespace kx
