@@ -257,4 +257,88 @@ TEST(OutsideGdal, XyzListingsAgree) {
   }
 }
 
+// The counts in xyz2grd's report: records used, nodes filled, nodes empty.
+struct GmtCounts {
+  double used, filled, empty;
+};
+GmtCounts xyz2grd_counts(const std::string& report) {
+  return {after(report, "used: "), after(report, "nodes filled: "), after(report, "nodes empty: ")};
+}
+
+// GMT grids our Delimited XYZ (empty cells left out) at both precisions:
+// every line lands on its own node of the 3" lattice (no two stacked, none
+// off it), grd2xyz gives our values back, and grdinfo counts our empties.
+TEST(OutsideGmt, GridsDelimitedXyz) {
+  if (!have_program("gmt")) GTEST_SKIP() << "gmt not installed";
+  for (int precision : {1, 10}) {
+    SCOPED_TRACE(precision);
+    kxfix::TempDir d("grid-gmt");
+    auto in = input_grid();
+    kxfix::write_grd98(d / "in.g98", in);
+    OutWords w = words_for(in.spec);
+    w.precision = precision;
+    w.dataFormat = "dfXRD";
+    w.emptyCells = "ecEXCLUDE";
+    reformat(d, w, "out.xyz");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const Extremes e = extremes();
+    const int full = kRows * kCols - e.empties;
+    // 9 columns and 21 rows of 3": 80W to 79W59'36", 26N59' to 27N.
+    const std::string region = " -R-80/-79:59:36/26:59/27 -I3s";
+    std::string report = shell_output("gmt xyz2grd " + q(d / "out.xyz") + region + " -G" + q(d / "out.nc") +
+                                      " -V 2>&1");
+    GmtCounts n = xyz2grd_counts(report);
+    EXPECT_EQ(n.used, full) << report;
+    EXPECT_EQ(n.filled, full) << report;
+    EXPECT_EQ(n.empty, e.empties) << report;
+    std::string nan = shell_output("gmt grdinfo -M " + q(d / "out.nc") + " 2>&1");
+    EXPECT_NE(nan.find(": " + std::to_string(e.empties) + " nodes"), std::string::npos) << nan;
+
+    auto pts = parse_xyz(shell_output("gmt grd2xyz -s " + q(d / "out.nc") + " 2>&1"));
+    ASSERT_EQ(pts.size(), static_cast<std::size_t>(full));
+    std::size_t i = 0;
+    for (int rr = 1; rr <= kRows; ++rr) {
+      for (int c = 1; c <= kCols; ++c) {
+        if (is_empty(rr, c)) continue;
+        const Xyz& p = pts[i++];
+        EXPECT_NEAR(p.x, node_lon(c), 1e-7);
+        EXPECT_NEAR(p.y, node_lat(rr), 1e-7);
+        EXPECT_NEAR(p.z, value(rr, c), 1e-9) << "row " << rr << " column " << c;
+      }
+    }
+  }
+}
+
+// A grid across 180 degrees: longitudes beyond 180 are written less 360, and
+// GMT, reading them as geographic, puts each cell back on its own node east
+// of the meridian.
+TEST(OutsideGmt, XyzAcrossTheDateLine) {
+  if (!have_program("gmt")) GTEST_SKIP() << "gmt not installed";
+  kxfix::TempDir d("grid-gmt");
+  kxfix::Grd98Fixture in;
+  in.spec = {.latDeg = 27, .latCell = 3600, .rows = 2, .lonDeg = 179, .lonCell = 3600, .cols = 3, .numType = 2,
+             .nan = -32768};
+  in.cells = kxfix::grid_cells(in.spec, [](int r, int c) { return r * 10.0 + c; });
+  kxfix::write_grd98(d / "in.g98", in);
+  OutWords w = words_for(in.spec);
+  w.dataFormat = "dfXRD";
+  reformat(d, w, "out.xyz");
+  ASSERT_FALSE(::testing::Test::HasFatalFailure());
+  const std::string text = kxfix::read_file(d / "out.xyz");
+  EXPECT_NE(text.find("-179.000000"), std::string::npos) << text;
+  std::string report = shell_output("gmt xyz2grd " + q(d / "out.xyz") + " -R179/181/26/27 -I1 -fg -G" +
+                                    q(d / "out.nc") + " -V 2>&1");
+  GmtCounts n = xyz2grd_counts(report);
+  EXPECT_EQ(n.filled, 6) << report;
+  EXPECT_EQ(n.empty, 0) << report;
+  auto pts = parse_xyz(shell_output("gmt grd2xyz -s " + q(d / "out.nc") + " 2>&1"));
+  ASSERT_EQ(pts.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const int r = static_cast<int>(i / 3) + 1, c = static_cast<int>(i % 3) + 1;
+    EXPECT_NEAR(std::fmod(pts[i].x + 360.0, 360.0), 178.0 + c, 1e-9) << i;
+    EXPECT_NEAR(pts[i].y, 28.0 - r, 1e-9) << i;
+    EXPECT_EQ(pts[i].z, r * 10 + c) << i;
+  }
+}
+
 }  // namespace
