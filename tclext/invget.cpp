@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "search/inventory12.hpp"
 #include "support/format.hpp"
 
 namespace kx::tcl {
@@ -38,24 +39,35 @@ bool survey_box_text(const Inventory& inv, Layout layout, std::string_view datab
     out = unknown_database(database);
     return false;
   }
-  if (layout == Layout::rec12) {
-    out = kHydPending;
-    return false;
-  }
-  BoundBox box;
-  if (R < 1 || R > inv.count() || !read_boundbox(inv, R, box)) {
+  // Whole degrees in a 24-byte block (R+3); 1/100 degree in the second box
+  // of a hydrographic block (R+14).
+  std::int16_t edge[4];
+  double div = 1.0;
+  if (R < 1 || R > inv.count()) {
     out = kBoxReadFailed;
     return false;
   }
+  if (layout == Layout::rec12) {
+    HydBox box;
+    if (!read_hyd_box(inv, R, kHydBox2, box)) {
+      out = kBoxReadFailed;
+      return false;
+    }
+    edge[0] = box.top, edge[1] = box.bot, edge[2] = box.left, edge[3] = box.right;
+    div = 100.0;
+  } else {
+    BoundBox box;
+    if (!read_boundbox(inv, R, box)) {
+      out = kBoxReadFailed;
+      return false;
+    }
+    edge[0] = box.top, edge[1] = box.bot, edge[2] = box.left, edge[3] = box.right;
+  }
   out.clear();
-  const double div = 1.0;
-  append_cfixed(out, box.top / div, 8, 3);
-  out.push_back(' ');
-  append_cfixed(out, box.bot / div, 8, 3);
-  out.push_back(' ');
-  append_cfixed(out, box.left / div, 8, 3);
-  out.push_back(' ');
-  append_cfixed(out, box.right / div, 8, 3);
+  for (int i = 0; i < 4; ++i) {
+    if (i) out.push_back(' ');
+    append_cfixed(out, edge[i] / div, 8, 3);
+  }
   return true;
 }
 
@@ -129,6 +141,47 @@ bool track_text(const Inventory& inv, std::int64_t R, int c, const View& v, std:
   return true;
 }
 
+// The polygons of a hydrographic survey: REC12 records from R+175 on, code
+// 1 starting a polygon, 2 adding a vertex, 3 adding the last vertex and
+// closing the polygon to its first one, 9 ending the list. As for tracks, a
+// 2 with no polygon open starts one (it becomes the first vertex), a 3 with
+// none is passed over, and a 1 while one is open closes it first.
+bool polygon_text(const Inventory& inv, std::int64_t R, const View& v, std::string& out) {
+  const bool e360 = v.east360();
+  bool open = false;
+  double plat = 0, plon = 0, flat = 0, flon = 0;
+  Rec12Cursor cur(inv, R);
+  Rec12 rec;
+  for (;;) {
+    if (!cur.next(rec)) return false;
+    if (rec.code == 9) break;
+    if (rec.code != 1 && rec.code != 2 && rec.code != 3) continue;
+    const double lat = rec.lat / 10000.0;
+    double lon = rec.lon / 10000.0;
+    if (e360 && lon < 0) lon += 360.0;
+    if (rec.code == 1 || (rec.code == 2 && !open)) {
+      if (open) out.append("} ");
+      append_point(out, v, lat, lon, " {{", "} ");
+      open = true;
+      flat = plat = lat;
+      flon = plon = lon;
+    } else if (rec.code == 2) {
+      append_check360(out, v, lat, lon, plat, plon);
+      append_point(out, v, lat, lon, " {", "} ");
+      plat = lat;
+      plon = lon;
+    } else if (open) {  // 3
+      append_check360(out, v, lat, lon, plat, plon);
+      append_point(out, v, lat, lon, "{", "} ");
+      append_check360(out, v, flat, flon, lat, lon);
+      append_point(out, v, flat, flon, "{", "}}");
+      open = false;
+    }
+  }
+  if (open) out.push_back('}');
+  return true;
+}
+
 }  // namespace
 
 bool survey_plot_text(const PlotRequest& rq, std::string& out) {
@@ -148,16 +201,31 @@ bool survey_plot_text(const PlotRequest& rq, std::string& out) {
     out = unknown_database(rq.database);
     return false;
   }
-  if (layout == Layout::rec12) {
-    out = kHydPending;
+  if (rq.R < 1 || rq.R > inv.count()) {
+    out = kPlotReadFailed;
     return false;
+  }
+  if (layout == Layout::rec12) {
+    HydBox hb;
+    if (!read_hyd_box(inv, rq.R, kHydBox1, hb)) {
+      out = kPlotReadFailed;
+      return false;
+    }
+    SurveyBox box{hb.top, hb.bot, hb.left, hb.right};
+    adjust_box(box, v, 36000, 100.0);
+    if (!box_meets_view(box, v, 100.0)) return true;
+    if (!polygon_text(inv, rq.R, v, out)) {
+      out = kPlotReadFailed;
+      return false;
+    }
+    return true;
   }
   if (rq.codeindex < 0 || rq.codeindex > 5) {
     out = kPlotCodeIndex;
     return false;
   }
   BoundBox bb;
-  if (rq.R < 1 || rq.R > inv.count() || !read_boundbox(inv, rq.R, bb)) {
+  if (!read_boundbox(inv, rq.R, bb)) {
     out = kPlotReadFailed;
     return false;
   }

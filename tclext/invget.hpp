@@ -33,8 +33,6 @@ inline constexpr const char* kPlotOffset = "An error occurred in receiving the o
 inline constexpr const char* kPlotCodeIndex = "An error occurred for getting code index";
 inline constexpr const char* kPlotOpenFailed = "An error occurred opening the inventory file";
 inline constexpr const char* kPlotReadFailed = "An error occurred reading the inventory file";
-// Hydrographic inventories are read once their reader joins the search code.
-inline constexpr const char* kHydPending = "Hydrographic inventories cannot be read yet";
 
 std::string unknown_database(std::string_view database);
 

@@ -119,6 +119,33 @@ TEST(Inventory12, ReadsOutsideTheFileFail) {
   kx::HydBlock b;
   EXPECT_FALSE(kx::read_hyd_block(inv, w.records - 20, b));
   EXPECT_TRUE(kx::read_survey_header12(inv, w.records - 100).empty());
+  kx::HydBox box;
+  EXPECT_TRUE(kx::read_hyd_box(inv, w.records - kx::kHydBox2, kx::kHydBox2, box));
+  EXPECT_FALSE(kx::read_hyd_box(inv, w.records - kx::kHydBox2 + 1, kx::kHydBox2, box));
+}
+
+TEST(Inventory12, BoxesReadAlone) {
+  kxfix::TempDir d;
+  kxfix::Inventory12Spec spec;
+  kxfix::Survey12 s = hyd("AA010001");
+  s.box1[0] = 4600, s.box1[1] = 4500, s.box1[2] = -7000, s.box1[3] = -6800;
+  s.box2[0] = 4550, s.box2[1] = 4510, s.box2[2] = -6990, s.box2[3] = -6810;
+  spec.surveys = {s};
+  auto w = kxfix::write_inventory12(d / "h.inv", spec);
+  kx::Inventory inv;
+  ASSERT_TRUE(inv.open(d / "h.inv", 12));
+  kx::HydBox b1, b2;
+  ASSERT_TRUE(kx::read_hyd_box(inv, w.pointer[0], kx::kHydBox1, b1));
+  ASSERT_TRUE(kx::read_hyd_box(inv, w.pointer[0], kx::kHydBox2, b2));
+  EXPECT_EQ(b1.top, 4600);
+  EXPECT_EQ(b1.right, -6800);
+  EXPECT_EQ(b2.top, 4550);
+  EXPECT_EQ(b2.bot, 4510);
+  EXPECT_EQ(b2.left, -6990);
+  EXPECT_EQ(b2.right, -6810);
+  kx::Inventory inv24;
+  ASSERT_TRUE(inv24.open(d / "h.inv", 24));
+  EXPECT_FALSE(kx::read_hyd_box(inv24, w.pointer[0], kx::kHydBox1, b1));
 }
 
 }  // namespace

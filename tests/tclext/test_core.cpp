@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "fixtures.hpp"
 #include "gridget.hpp"
 #include "grid_files.hpp"
+#include "inventory12_writer.hpp"
 #include "inventory_writer.hpp"
 #include "invget.hpp"
 #include "mapget.hpp"
@@ -338,6 +341,109 @@ TEST(SurveyTrack, Refusals) {
   rq.database = "xyzvyx";
   EXPECT_FALSE(kx::tcl::survey_plot_text(rq, out));
   EXPECT_EQ(out, "Unknown Inventory database: xyzvyx");
+}
+
+// A hydrographic inventory with one survey; vertices in degrees.
+struct OneHydSurvey {
+  kxfix::TempDir t;
+  std::int64_t R = 0;
+  std::string path;
+  OneHydSurvey(std::array<std::int16_t, 4> box1, std::array<std::int16_t, 4> box2,
+               std::vector<std::pair<int, std::pair<double, double>>> recs, bool end_record = true) {
+    kxfix::Survey12 s;
+    s.qrsc = "AA010001";
+    s.survey_id = "H1";
+    std::copy(box1.begin(), box1.end(), s.box1);
+    std::copy(box2.begin(), box2.end(), s.box2);
+    for (const auto& [code, ll] : recs)
+      s.raw.push_back({static_cast<std::int16_t>(code), static_cast<std::int32_t>(std::lround(ll.first * 10000)),
+                       static_cast<std::int32_t>(std::lround(ll.second * 10000))});
+    if (end_record) s.raw.push_back({9, 0, 0});
+    s.end_record = false;
+    kxfix::Inventory12Spec spec;
+    spec.surveys = {s};
+    path = t / "hydvyx.inv";
+    R = kxfix::write_inventory12(path, spec).pointer[0];
+  }
+  bool plot(const View& v, int column, std::string& out) const {
+    kx::tcl::PlotRequest rq;
+    rq.path = path;
+    rq.database = "hydvyx";
+    rq.R = R;
+    rq.codeindex = column;
+    rq.view = v;
+    return kx::tcl::survey_plot_text(rq, out);
+  }
+};
+
+TEST(SurveyBox, HydrographicBoxIsTheSecondInHundredths) {
+  OneHydSurvey s({5000, 4400, -7100, -6300}, {4550, 4510, -6990, -6810}, {});
+  kx::Inventory inv;
+  ASSERT_TRUE(inv.open(s.path, 12));
+  std::string out;
+  ASSERT_TRUE(kx::tcl::survey_box_text(inv, kx::tcl::Layout::rec12, "hydvyx", s.R, out)) << out;
+  EXPECT_EQ(out, "  45.500   45.100  -69.900  -68.100");
+  EXPECT_FALSE(kx::tcl::survey_box_text(inv, kx::tcl::Layout::rec12, "hydvyx", inv.count() + 1, out));
+  EXPECT_EQ(out, kx::tcl::kBoxReadFailed);
+}
+
+TEST(SurveyPolygons, EachClosedToItsOwnFirstVertex) {
+  // The first box meets the view, the second does not: the test reads the first.
+  OneHydSurvey s({5000, 4400, -7100, -6300}, {1000, 900, 1000, 1100},
+                 {{1, {45, -70}}, {2, {46, -68}}, {3, {47, -66}}, {1, {48, -64}}, {2, {47, -66}}, {3, {46, -68}}});
+  std::string out;
+  ASSERT_TRUE(s.plot(kTrackView, 7, out)) << out;  // the code index is not used
+  EXPECT_EQ(out, pt(" {{", P1, "} ") + pt(" {", P2, "} ") + pt("{", P3, "} ") + pt("{", P1, "}}") +
+                     pt(" {{", P4, "} ") + pt(" {", P3, "} ") + pt("{", P2, "} ") + pt("{", P4, "}}"));
+  OneHydSurvey miss({1000, 900, 1000, 1100}, {5000, 4400, -7100, -6300}, {{1, {45, -70}}, {3, {46, -68}}});
+  ASSERT_TRUE(miss.plot(kTrackView, 0, out));
+  EXPECT_EQ(out, "");
+}
+
+TEST(SurveyPolygons, OpenPolygonRules) {
+  struct Case {
+    const char* name;
+    std::vector<int> codes;  // vertices P1..P4
+    std::string want;
+  };
+  const Case cases[] = {
+      {"2 first becomes the first vertex", {2, 2, 3},
+       pt(" {{", P1, "} ") + pt(" {", P2, "} ") + pt("{", P3, "} ") + pt("{", P1, "}}")},
+      {"3 with none open passed over", {3, 1, 3}, pt(" {{", P2, "} ") + pt("{", P3, "} ") + pt("{", P2, "}}")},
+      {"cut after 2", {1, 2}, pt(" {{", P1, "} ") + pt(" {", P2, "} ") + "}"},
+      {"1 while open", {1, 2, 1, 3},
+       pt(" {{", P1, "} ") + pt(" {", P2, "} ") + "} " + pt(" {{", P3, "} ") + pt("{", P4, "} ") + pt("{", P3, "}}")},
+      {"end first", {}, ""},
+  };
+  const double lat[] = {45, 46, 47, 48}, lon[] = {-70, -68, -66, -64};
+  for (const auto& c : cases) {
+    std::vector<std::pair<int, std::pair<double, double>>> recs;
+    for (std::size_t i = 0; i < c.codes.size(); ++i) recs.push_back({c.codes[i], {lat[i], lon[i]}});
+    OneHydSurvey s({5000, 4400, -7100, -6300}, {0, 0, 0, 0}, recs);
+    std::string out;
+    ASSERT_TRUE(s.plot(kTrackView, 0, out)) << c.name << ": " << out;
+    EXPECT_EQ(out, c.want) << c.name;
+  }
+  OneHydSurvey cut({5000, 4400, -7100, -6300}, {0, 0, 0, 0}, {{1, {45, -70}}, {2, {46, -68}}}, false);
+  std::string out;
+  EXPECT_FALSE(cut.plot(kTrackView, 0, out));
+  EXPECT_EQ(out, kx::tcl::kPlotReadFailed);
+}
+
+TEST(SurveyPolygons, BoxAcross180ShiftsBeyondSixteenBits) {
+  // Left 100.00 E, right 10.00 W in a view whose right edge is 300: the
+  // right edge becomes 35000 (350.00), which a 16-bit value cannot hold.
+  OneHydSurvey s({500, -500, 10000, -1000}, {0, 0, 0, 0}, {{1, {0, 150}}, {3, {1, 160}}});
+  std::string out;
+  ASSERT_TRUE(s.plot(View{10, -10, 0, 300, 300, 20}, 0, out)) << out;
+  EXPECT_EQ(out, " {{  150.00    10.00} {  160.00     9.00} {  150.00    10.00}}");
+  // The box edge is divided as a real: a right edge of 99.99 meets a view
+  // from 99.5 (a truncated 99 would not) and misses one from 99.995.
+  OneHydSurvey edge({500, -500, 9900, 9999}, {0, 0, 0, 0}, {{1, {0, 99.9}}, {3, {0, 99.99}}});
+  ASSERT_TRUE(edge.plot(View{10, -10, 99.5, 110, 100, 20}, 0, out));
+  EXPECT_NE(out, "");
+  ASSERT_TRUE(edge.plot(View{10, -10, 99.995, 110, 100, 20}, 0, out));
+  EXPECT_EQ(out, "");
 }
 
 // ---- coastline walk --------------------------------------------------------

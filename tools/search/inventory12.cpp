@@ -86,6 +86,13 @@ bool read_hyd_block(const Inventory& inv, std::int64_t R, HydBlock& b) {
   return true;
 }
 
+bool read_hyd_box(const Inventory& inv, std::int64_t R, std::int32_t offset, HydBox& out) {
+  const unsigned char* p = rec12(inv, R + offset);
+  if (!p) return false;
+  out = box_at(p);
+  return true;
+}
+
 std::string_view read_survey_header12(const Inventory& inv, std::int64_t R) {
   if (inv.record_length() != kRec12Len || R < 1) return {};
   const std::int64_t first = survey_header_record12(R);

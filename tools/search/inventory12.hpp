@@ -61,6 +61,9 @@ struct HydBlock {
 bool read_hyd_head(const Inventory& inv, std::int64_t R, HydBlock& b);
 // Every field of the block (the head included).
 bool read_hyd_block(const Inventory& inv, std::int64_t R, HydBlock& b);
+// One box of the block alone: offset kHydBox1 or kHydBox2 (records R+12,
+// R+14), for readers that need no other field of the block.
+bool read_hyd_box(const Inventory& inv, std::int64_t R, std::int32_t offset, HydBox& out);
 // The survey header of the block (1920 bytes), empty when outside the file.
 std::string_view read_survey_header12(const Inventory& inv, std::int64_t R);
 
