@@ -355,17 +355,11 @@ TEST(Sndget, DatumGridsAndHeaderFile) {
   EXPECT_FALSE(exists(c.outdir + "all.a93"));
   kxfix::write_datum_areas(c.soft);
 
-  // Another datum: the header file must exist, then the run is refused.
+  // Another datum: the header file must exist.
   r = kxfix::run_scripted(kBin, c.args("Single", "dfA93", "all.a93", "XHO31"), {});
   EXPECT_EQ(last_text(r), "Unable to Open Survey Headers File^First run KORVAN Program Retrieve Headers^ERROR");
   EXPECT_NE(r.output.find(" All surveys transformed to North American Datum 1983         \n"), std::string::npos);
-  kxfix::write_file(c.outdir + "DEMO.h93", kxfix::h93_text(3));
-  r = kxfix::run_scripted(kBin, c.args("Single", "dfA93", "all.a93", "XHO06"), {});
-  EXPECT_EQ(last_text(r),
-            "Sorry, Horizontal Datum transformation is not available|Download with XHO00 to keep the original "
-            "Horizontal Datum^KORVAN DOWNLOAD ERROR^ERROR");
   EXPECT_FALSE(exists(c.outdir + "all.a93"));
-  EXPECT_EQ(kxfix::read_file(c.outdir + "DEMO.h93"), kxfix::h93_text(3));
 }
 
 TEST(Sndget, ProgressOnlyWhenThePercentageGrows) {

@@ -1,9 +1,12 @@
 #include "sndget.hpp"
 
+#include <cerrno>
 #include <fstream>
 
 #include "args.hpp"
+#include "datum_decision.hpp"
 #include "datum_grids.hpp"
+#include "datum_shift.hpp"
 #include "frame.hpp"
 #include "records.hpp"
 #include "sortem.hpp"
@@ -81,15 +84,15 @@ void sndget(ToolContext& ctx) {
   }
 
   // The header file records each survey's datum decision.
-  std::fstream header;
+  HeaderFile header;
   if (!no_datum_shift) {
     const std::string path = a.pathw_t() + key + "/" + key + ".h93";
-    header.open(path, std::ios::in | std::ios::out | std::ios::binary);
+    const bool opened = header.open(path);
     if (ctx.trace.on()) {
       item_line(*ctx.trace.stream(), "open:", path);
-      item_line(*ctx.trace.stream(), "ios=", header.is_open() ? 0 : 1);
+      item_line(*ctx.trace.stream(), "ios=", opened ? 0 : errno);
     }
-    if (!header.is_open()) {
+    if (!opened) {
       const bool web = !kWebInstallPrefix.empty() && starts_with(a.pathc_t(), kWebInstallPrefix);
       fail(ctx, "Unable to Open Survey Headers File",
            web ? "First <a href=\"/zlm/kvrn/kd_head.Html\">Generate Documentation Headers</a>"
@@ -116,17 +119,13 @@ void sndget(ToolContext& ctx) {
     mgn.clear();
     mgn.seekg(0);
   }
-  if (!no_datum_shift)
-    fail(ctx,
-         "Sorry, Horizontal Datum transformation is not available|Download with XHO00 to keep the original "
-         "Horizontal Datum",
-         "KORVAN DOWNLOAD ERROR");
-
   if (frame.mode() == OutMode::single) frame.open_single_output();
   SurveyTable table;
   sortem(ctx, mgn, Program::sndget, frame.mode(), table);
   if (frame.mode() == OutMode::surveys) table.polys.count = 0;
 
+  DatumShift shift(grids, out);
+  DatumDecider decider(ctx, shift, a.hdatum, &header);
   Reader93 reader;
   reader.set_params(a.params);
   reader.set_polygons(&table.polys);
@@ -146,9 +145,11 @@ void sndget(ToolContext& ctx) {
     if (trimmed_length(s.datum) == 0)
       fail(ctx, "Wrong Version Detected. Please Re-Run this Search!", "KORVAN Download STOP!");
 
-    // Every survey keeps its own position shift; the datum stays as it is.
-    reader.set_survey(survey_shift(s.lat_shift, s.lon_shift), nullptr);
-    if (ctx.trace.on()) item_line(*ctx.trace.stream(), "hdatum_to:", "XHO00");
+    if (!decider.decide(s)) {
+      data.close();
+      continue;
+    }
+    reader.set_survey(decider.current().shift, decider.shifter());
 
     std::int64_t written = 0;
     OutputFile& o = frame.output();
