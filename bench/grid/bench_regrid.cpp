@@ -58,6 +58,22 @@ Timed run(const std::vector<std::string>& argv, const std::string& input = "/dev
 // counts its parent's memory until it execs.
 std::string self_exe() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
+// This program's own peak RSS. A child's peak counts the parent's memory
+// until it execs, so figures at or below this are the floor, not the child.
+long own_rss_kb() {
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+// Size of a file, or -1 when it is missing: kx_regrid ends with exit status 0
+// whatever happens, so a run counts only when its output is all there.
+long long file_size(const std::string& path) {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(path, ec);
+  return ec ? -1 : static_cast<long long>(n);
+}
+
 bool have(const char* prog) { return std::system((std::string("command -v ") + prog + " >/dev/null 2>&1").c_str()) == 0; }
 
 std::vector<std::string> regrid(const std::string& dir, const std::string& in, const std::string& out, int n,
@@ -79,7 +95,7 @@ void reformat_bench(const std::string& data, int n) {
     return;
   }
   if (!std::filesystem::exists(data + grid)) run({self_exe(), "make-grid", data, std::to_string(n)});
-  std::printf("regrid_reformat: %d x %d 2-byte cells\n", n, n);
+  std::printf("regrid_reformat: %d x %d 2-byte cells (this program's own peak RSS %ld KiB)\n", n, n, own_rss_kb());
 
   const bool gdal = have("gdal_translate");
   struct Case {
@@ -89,7 +105,12 @@ void reformat_bench(const std::string& data, int n) {
   } cases[] = {{"dfARD", "AAIGrid", "out.asc"}, {"dfXRD", "XYZ", "out.xyz"}};
   for (const Case& c : cases) {
     Timed k = run(regrid(data, grid, c.out, n, c.format));
+    const long long size = file_size(data + c.out);
     std::filesystem::remove(data + c.out);
+    if (size <= 0) {
+      std::printf("  kx_regrid %s: FAILED, no output\n", c.format);
+      continue;
+    }
     std::printf("  kx_regrid %s: %.2f s, %.2f ns/cell, peak RSS %ld KiB\n", c.format, k.seconds, k.seconds * 1e9 / cells,
                 k.rss_kb);
     if (!gdal) continue;
@@ -134,7 +155,12 @@ void design_bench(const std::string& data, int blocks) {
                                    root + "nomount/", root + "cfg/", "1", "30", "0", "3", ns, "-80", "0", "3", ns,
                                    "-1", "1", "-32768", "2", "0", "dfGRD", "boBIGENDIAN", "hsGRDQRSC", "ecKEEP", ",",
                                    "deALL", "grddb1"};
+  std::filesystem::remove(root + "area.g98");
   Timed t = run(args);
+  if (file_size(root + "area.g98") != 128 + 2LL * n * n) {
+    std::printf("regrid_design %dx%d tiles: FAILED, output missing or short\n", blocks, blocks);
+    return;
+  }
   std::printf("regrid_design %dx%d tiles (%d x %d): %.3f s, %.2f ns/cell, peak RSS %ld KiB\n", blocks, blocks, n, n,
               t.seconds, t.seconds * 1e9 / (static_cast<double>(n) * n), t.rss_kb);
   if (blocks == 4) {
