@@ -1,0 +1,27 @@
+// The benchmarks' coastline file: 5000 segments of 1000 points each,
+// scattered over the globe, with pen codes cycling through the resolutions.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "coast_b00.hpp"
+
+namespace kxbench {
+
+inline void write_bench_coastline(const std::string& path) {
+  std::vector<kxfix::B00Segment> segs(5000);
+  const int pens[] = {1, 2, 3, 5, 7, 11, 13, 30030, 10, 15};
+  for (int s = 0; s < 5000; ++s) {
+    const double lat0 = -80.0 + 160.0 * ((s * 37) % 5000) / 5000.0;
+    const double lon0 = -179.0 + 358.0 * ((s * 101) % 5000) / 5000.0;
+    auto& pts = segs[static_cast<std::size_t>(s)].points;
+    pts.reserve(1000);
+    for (int i = 0; i < 1000; ++i)
+      pts.push_back(kxfix::b00_point(lat0 + 0.001 * i, lon0 + 0.3 * std::sin(i * 0.01), i == 0 ? 0 : pens[i % 10]));
+  }
+  kxfix::write_b00(path, segs);
+}
+
+}  // namespace kxbench
