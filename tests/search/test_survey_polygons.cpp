@@ -215,6 +215,29 @@ TEST(SurveyPolygons, VertexLimitStopsLoadingAndTheTableIsReused) {
   EXPECT_FLOAT_EQ(work.vertices(1)[0], 7.0f);
 }
 
+// A comb of 300 teeth: a ray from a point in the last tooth crosses some 600
+// edges, far more than a table of crossings would hold.
+TEST(SurveyPolygons, LongSurveyPolygons) {
+  const int teeth = 300;
+  Poly comb = {{-1, 0}};
+  for (int i = 0; i < teeth; ++i) {
+    const double w = i * 0.1;
+    comb.push_back({10, w});
+    comb.push_back({10, w + 0.05});
+    if (i + 1 < teeth) {
+      comb.push_back({0, w + 0.05});
+      comb.push_back({0, w + 0.1});
+    }
+  }
+  const double last = (teeth - 1) * 0.1;
+  comb.push_back({-1, last + 0.05});
+  OneSurvey one(survey_with({comb}));
+  kx::SurveyPolygons work;
+  EXPECT_EQ(kx::polymat('y', one.inv, one.R, search_of({square(4.9, 5.1, last + 0.02, last + 0.03)}), work), 'y');
+  EXPECT_EQ(work.count(0), static_cast<int>(comb.size()));
+  EXPECT_EQ(kx::polymat('y', one.inv, one.R, search_of({square(4.9, 5.1, last - 0.03, last - 0.02)}), work), 'n');
+}
+
 // Random polygon pairs compared with an outside tool: a meeting is a vertex
 // of either polygon inside the other, or a crossing of their outlines.
 TEST(SurveyPolygons, AgreesWithGmt) {
