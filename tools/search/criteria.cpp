@@ -84,7 +84,7 @@ void read_list(Reader& r, std::vector<std::string>& list, std::string_view end_c
 void input_criteria(ToolContext& ctx, const SearchArgs& args, const CriteriaDialect& dialect, const EchoLine& echo,
                     Criteria& c) {
   const std::string path = args.work + args.key_trimmed() + ".cri";
-  if (auto* t = trace_of(ctx)) item_line(*t, "open:", path);
+  if (auto* t = trace_of(ctx)) item_line(*t, dialect.open_label, path);
   std::ifstream in(path, std::ios::binary);
   if (!in) fail(ctx, "Sorry, Cannot find criteria file:" + path, "WIERD ERROR!");
   Reader r(ctx, in, echo);
@@ -94,7 +94,8 @@ void input_criteria(ToolContext& ctx, const SearchArgs& args, const CriteriaDial
     if (!r.group_line(g)) r.refuse("");
     const char sign = g.empty() ? ' ' : g[0];
     const std::string word = columns_padded(g, 2, 5);
-    if (auto* t = trace_of(ctx)) item_line(*t, "sign=", std::string(1, sign), " criteria=", word);
+    if (auto* t = trace_of(ctx); t && dialect.trace_groups)
+      item_line(*t, "sign=", std::string(1, sign), " criteria=", word);
     if (word == "KEY ") {
       const std::string k = columns_padded(r.line(), 1, 8);
       if (k != fit(args.key, 8))
@@ -118,7 +119,7 @@ void input_criteria(ToolContext& ctx, const SearchArgs& args, const CriteriaDial
       r.spelt("  SUBSET OF SEARCH: " + c.prev_key);
       const std::string prev = c.prev_key.substr(0, c.prev_key.find(' '));
       constexpr std::string_view kSubsErr = "ERROR, Unable to open previous Search subset file";
-      constexpr std::string_view kSubsTitle = "SUBDIRECTORIE'S MUST BE THE SAME!";
+      const std::string_view kSubsTitle = dialect.subs_title;
       if (c.subset_open) c.subset.close();
       if (!c.subset.open(args.work + prev + ".mgn")) fail(ctx, kSubsErr, kSubsTitle);
       MgnHeader h;
@@ -132,16 +133,18 @@ void input_criteria(ToolContext& ctx, const SearchArgs& args, const CriteriaDial
       if (c.type == "ANAL") r.out(true, " searching for analog data only");
       else if (c.type == "DIGI") r.out(true, " searching for digital data only");
       else if (c.type == "BOTH") r.out(true, " searching for analog and digital data");
-      else if (c.type == "INCL") r.out(true, "  searching for all data including data not at QRSC");
+      else if (c.type == "INCL") r.out(true, dialect.incl_echo);
       else if (c.type == "ONLY") r.out(true, " searching only for data not at QRSC");
     } else if (word == "SOUR") {
       c.sign_sour = sign;
-      r.out(true, sign == '+' ? " INCLUDE SOURCES:" : " EXCLUDE SOURCES:");
+      r.out(true, sign == '+' ? dialect.sour_include : dialect.sour_exclude);
       read_list(r, c.sour, "9999", 4, [&](const std::string& l, const std::string& code) {
-        f.clear().X(2).A(code, 4).X(1).A(columns_padded(l, 6, 20), 15).X(1).A(columns_padded(l, 22, 36), 15);
+        const std::size_t last = dialect.sour_name_last;
+        f.clear().X(2).A(code, 4).X(1).A(columns_padded(l, 6, last), static_cast<int>(last - 5));
+        if (dialect.sour_second_name) f.X(1).A(columns_padded(l, 22, 36), 15);
         r.spelt(f.view());
       });
-      if (auto* t = trace_of(ctx)) {
+      if (auto* t = trace_of(ctx); t && dialect.trace_sour) {
         item_line(*t, "numsour=", static_cast<int>(c.sour.size()));
         for (const auto& s : c.sour) item_line(*t, s);
       }
@@ -191,8 +194,8 @@ void input_criteria(ToolContext& ctx, const SearchArgs& args, const CriteriaDial
         if (!v) r.refuse("");
         c.para[i] = static_cast<int>(*v);
       }
-      for (int i = 0; i < dialect.nparams; ++i)
-        if (c.para[static_cast<std::size_t>(i)] == 1) r.out(false, dialect.para_names[static_cast<std::size_t>(i)]);
+      for (std::size_t i = 0; i < static_cast<std::size_t>(dialect.nparams); ++i)
+        if (c.para[i] == 1 && !dialect.para_names[i].empty()) r.out(false, dialect.para_names[i]);
     } else if (word == "DATE") {
       c.sign_date = sign;
       const std::string l = r.line();

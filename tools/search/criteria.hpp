@@ -30,8 +30,18 @@ struct SearchArgs {
 
 // What differs between the databases' criteria files.
 struct CriteriaDialect {
-  int nparams = 9;                              // parameters with names
-  std::array<std::string_view, 12> para_names;  // echo texts, each with its leading blank
+  int nparams = 9;                              // parameters tested (and echoed when named)
+  std::array<std::string_view, 12> para_names;  // echo texts, each with its leading blank; "" unnamed
+  std::string_view open_label = "open:";        // trace of the file's name
+  bool trace_groups = true;                     // "sign=" / " criteria=" per group
+  bool trace_sour = true;                       // "numsour=" and the sorted list
+  std::string_view subs_title = "SUBDIRECTORIE'S MUST BE THE SAME!";
+  std::string_view incl_echo = "  searching for all data including data not at QRSC";
+  std::string_view sour_include = " INCLUDE SOURCES:", sour_exclude = " EXCLUDE SOURCES:";
+  // SOUR echo: code, blank, the name in columns 6..sour_name_last, and with
+  // sour_second_name a blank and the second name in columns 22-36.
+  std::size_t sour_name_last = 20;
+  bool sour_second_name = true;
 };
 extern const CriteriaDialect kTrackCriteria;
 

@@ -62,26 +62,12 @@ void SearchRun::too_wide(std::string_view qrsc, std::string_view survey_id) {
 
 namespace {
 
-constexpr std::string_view kRule =
-    "--------------------------------------------------------------------------------";
-
 [[noreturn]] void cannot_write(ToolContext& ctx, const std::string& name) {
   fail(ctx, "Sorry, Cannot write file:" + name, "KORVAN SETUP ERROR!");
 }
 [[noreturn]] void list_misfit(ToolContext& ctx) {
   fail(ctx, "ERROR, Survey list does not fit the Inventory", "KORVAN Search ERROR!");
 }
-
-struct Sums {
-  std::array<float, 6> miles{};
-  std::int64_t records = 0;
-  int surveys = 0;
-  void add(const Sums& o) {
-    for (std::size_t i = 0; i < 6; ++i) miles[i] += o.miles[i];
-    records += o.records;
-    surveys += o.surveys;
-  }
-};
 
 class Walker {
  public:
@@ -96,10 +82,6 @@ class Walker {
     run_.lss.line(l);
     run_.lsl.line(l);
   }
-  void out_and_lss(std::string_view l) {
-    ctx_.out << l << '\n';
-    run_.lss.line(l);
-  }
   void move(std::int64_t& R, std::int64_t next);
   void take_pointer(std::int64_t& next, std::int64_t R, std::int64_t p) {
     if (!(R < p && p <= run_.hdr.loceof)) run_.damaged(R);
@@ -107,8 +89,6 @@ class Walker {
   }
   void selected(const SurveyHead& s, const SurveyDetail& d);
   void close_group();
-  void group_line(Fmt& f, const std::string& name, const Sums& s, int wcount, int w6, int wrec);
-  void totals_line(Fmt& f, int wcount, int w6, int wrec, const Sums& s);
   void close_outputs();
 
   SearchRun& run_;
@@ -116,7 +96,7 @@ class Walker {
   int last_p_ = 0;
   bool group_open_ = false;
   std::string group_key_, group_name_;
-  Sums group_, grand_;
+  GroupSums group_, grand_;
   std::string subset_qrsc_;
 };
 
@@ -139,41 +119,52 @@ void Walker::start() {
     const std::string chk = a.work + a.key_trimmed() + ".chk";
     if (!ctx_.trace.to_file(chk)) cannot_write(ctx_, chk);
   }
+  const SearchTexts& tx = db.texts();
+  const std::string_view bar = tx.path_bars ? "|" : "";
   std::ostream* t = r.trace();
   if (t) {
     item_line(*t, "Start " + std::string(db.trace_label()) + " SEARCH key ", a.key, a.today);
     item_line(*t, "data_base=", a.database);
     item_line(*t, "skey=", a.key);
-    item_line(*t, "inv path=", a.invpath, "|");
-    item_line(*t, "work path=", a.work, "|");
-    item_line(*t, "searchdata path=", a.subdir, "|");
+    item_line(*t, "inv path=", a.invpath, bar);
+    item_line(*t, "work path=", a.work, bar);
+    item_line(*t, "searchdata path=", a.subdir, bar);
   }
   // Inventory.
   const std::string invname = a.invpath + std::string(trim_right(a.database)) + ".inv";
-  if (t) item_line(*t, "open INV file:", invname);
-  if (!r.inv.open(invname, db.record_length())) fail(ctx_, "Sorry, I did not find the Inventory", "KORVAN SETUP ERROR!");
+  if (t) {
+    if (tx.quote_inv) item_line(*t, "open INV file:'" + invname + "'");
+    else item_line(*t, "open INV file:", invname);
+  }
+  if (!r.inv.open(invname, db.record_length())) fail(ctx_, "Sorry, I did not find the Inventory", tx.open_fail_title);
   if (!db.read_inv_header(r.inv, r.hdr)) r.damaged(1);
-  if (t) item_line(*t, "loceof=", r.hdr.loceof, " loc1st=", r.hdr.loc1st, " inv_ver=", r.hdr.inv_ver,
-                   " date_sort=", r.hdr.date_sort);
-  if (!inv_version_ok(r.hdr.inv_ver))
-    fail(ctx_, "STOP! Not a Version 4 Inventory!|Inventory must be Version 4!", "KORVAN Search");
+  if (t) db.trace_header(*t, r.inv, r.hdr);
+  if (!inv_version_ok(r.hdr.inv_ver)) fail(ctx_, tx.version_text, tx.version_title);
   if (r.hdr.loc1st == 0) fail(ctx_, "Sorry, Inventory not sorted", "RUN SRTINV!");
   if (r.hdr.loc1st < 2 || r.hdr.loc1st > r.hdr.loceof) r.damaged(1);
   // Codes.
   const std::string codname = a.invpath + std::string(trim_right(a.database)) + ".cod";
-  if (t) item_line(*t, "open COD file:", codname);
+  if (t && tx.trace_cod) item_line(*t, "open COD file:", codname);
   if (!r.codes.open(codname)) fail(ctx_, "Sorry, I did not find the Codes", "SETUP ERROR!");
   // Listing and summary.
   const std::string lslname = a.subdir + a.key_trimmed() + ".lsl";
   const std::string lssname = a.subdir + a.key_trimmed() + ".lss";
-  if (t) item_line(*t, "open LSL file:", lslname);
+  if (t && tx.trace_lsl) item_line(*t, "open LSL file:", lslname, tx.lsl_end);
   if (!r.lsl.open(lslname)) cannot_write(ctx_, lslname);
+  if (t) {
+    item_line(*t, "Start " + std::string(db.trace_label()) + " SEARCH key ", a.key, a.today);
+    if (tx.repeat_paths) {
+      item_line(*t, "data_base=", a.database);
+      item_line(*t, "skey=", a.key);
+      item_line(*t, "inv path=", a.invpath);
+      item_line(*t, "Work path=", a.work);
+    }
+  }
   if (!r.lss.open(lssname)) cannot_write(ctx_, lssname);
-  if (t) item_line(*t, "Start " + std::string(db.trace_label()) + " SEARCH key ", a.key, a.today);
   // Criteria.
   input_criteria(ctx_, a, db.dialect(), [this](std::string_view l) { echo(l); }, r.crit);
   const Criteria& c = r.crit;
-  if (t) {
+  if (t && tx.trace_polygons) {
     item_line(*t, "numpoly=", c.areas.npoly);
     for (int p = 0; p < c.areas.npoly; ++p) item_line(*t, "poly num,pts=", p + 1, c.areas.count(p));
     Fmt f;
@@ -197,7 +188,7 @@ void Walker::start() {
   r.mgn_temp = tmpl;
   if (!r.mgn.open(r.mgn_temp)) cannot_write(ctx_, r.mgn_final);
   // Hidden volume-directory mode.
-  if (c.hidden == "brumox") {
+  if (tx.hidden_mode && c.hidden == "brumox") {
     Answer ans;
     mess_box(ctx_, "Search for VOLDIR?", "SAY NO UNLESS YOU WANT TO RESTRICT SEARCH!", "YESNO", ans);
     if (ans.is("YES")) {
@@ -222,37 +213,20 @@ void Walker::start() {
   h.type = c.type;
   h.database = std::string(db.code());
   format_mgn_header(r.fmt.clear(), h);
+  if (t && tx.trace_mgn_header) *t << r.fmt.view() << '\n';
   r.mgn.line(r.fmt.view());
   c.areas.for_each_vertex([&](const MgnVertex& v) {
     format_mgn_vertex(r.fmt.clear(), v);
     r.mgn.line(r.fmt.view());
   });
-  echo("");
-  echo(std::string(25, ' ') + "Geophysical data summary in nautical miles");
-  // Summary column.
-  if (!padded_equal(c.type, "ANAL")) {
-    const int flags[4] = {c.para[0], c.para[1], c.para[2], c.para[8]};
-    int ones = 0, which = 0;
-    for (int i = 0; i < 4; ++i)
-      if (flags[i] == 1) {
-        ++ones;
-        which = i;
-      }
-    if (ones == 1) {
-      static const char* names[4] = {"bath", "mag ", "grav", "s-pt"};
-      r.sumcol = 2 + which;
-      r.sumname = names[which];
-    }
-  }
-  const std::string head = " Source     Surveys      Nav     Bath      Mag     Grav     Seis ss/ref dig " + r.sumname;
-  r.lss.line("");
-  r.lss.line(head);
-  r.lss.line(kRule);
-  ctx_.out << "\n " << head << '\n' << kRule << '\n';
+  db.summary_heading(r);
   // Area index.
   if (c.sign_poly == '+' && c.sign_subs != '+')
     r.area_mode = choose_area(a.invpath, db.code(), r.hdr.date_sort, c.areas, t, r.area_list);
-  if (t) item_line(*t, "START SEARCHIN HEADERS");
+  if (t) {
+    if (tx.start_with_loc1st) item_line(*t, "START SEARCHIN HEADERS", r.hdr.loc1st);
+    else item_line(*t, "START SEARCHIN HEADERS");
+  }
 }
 
 void Walker::move(std::int64_t& R, std::int64_t next) {
@@ -286,6 +260,9 @@ void Walker::walk() {
   const Criteria& c = r.crit;
   const SearchDatabase& db = r.db;
   const std::int64_t loceof = r.hdr.loceof;
+  const SearchTexts& tx = db.texts();
+  const bool debugx = tx.debugx && r.args.key == "DEBUGX  ";
+  const std::size_t nparams = static_cast<std::size_t>(db.dialect().nparams);
   std::int64_t R = 0, next = r.hdr.loc1st;
   SurveyHead s;
   SurveyDetail d;
@@ -303,36 +280,43 @@ void Walker::walk() {
     take_pointer(next, R, s.head.next_survey);
     recode_not_at_centre(s.pc, r.args.today, s.head.date_added, c.type);
     std::ostream* t = r.trace();
+    if (t && debugx) item_line(*t, "START " + std::string(s.ids.qrsc) + " " + std::string(s.ids.survey_id) +
+                                       " add date=", s.head.date_added);
+    std::ostream* jt = tx.jump_traces ? t : nullptr;
     // Identifier tests with their jumps.
     auto ident = [&](char sign, const std::vector<std::string>& list, const char* label) -> bool {
       if (sign == ' ') return true;
-      const char v = idenmat(s.ids.qrsc, sign, list);
+      const char v = db.idenmat(s.ids.qrsc, sign, list);
       switch (v) {
         case 'n': return false;
         case 'S':
           take_pointer(next, R, s.head.next_source);
-          if (t) item_line(*t, std::string(label) + " Jump ", s.ids.qrsc, " to:", next);
+          if (jt) item_line(*jt, std::string(label) + " Jump ", s.ids.qrsc, " to:", next);
           return false;
         case 'P':
           take_pointer(next, R, s.head.next_project);
-          if (t) item_line(*t, std::string(label) + " Jump ", s.ids.qrsc, " to:", next);
+          if (jt) item_line(*jt, std::string(label) + " Jump ", s.ids.qrsc, " to:", next);
           return false;
         case 'X':
           next = loceof;
-          if (t) item_line(*t, "EOF Jump ", s.ids.qrsc, " to:", next);
+          if (jt) item_line(*jt, "EOF Jump ", s.ids.qrsc, " to:", next);
           return false;
         default: return true;
       }
     };
     if (!ident(c.sign_sour, c.sour, "SOUR")) continue;
     if (!ident(c.sign_qrsc, c.qrsc, "QRSC")) continue;
-    if (c.sign_surv != ' ' && idenmat(s.ids.survey_id, c.sign_surv, c.surv) != 'y') continue;
+    if (c.sign_surv != ' ' && db.idenmat(s.ids.survey_id, c.sign_surv, c.surv) != 'y') continue;
     if (c.sign_year != ' ') {
       int y1 = 0, y2 = 0;
       if (!db.read_years(r.inv, R, y1, y2)) r.damaged(R);
       if (!years_overlap(y1, y2, c.year_first, c.year_last)) continue;
     }
-    if (c.sign_para != ' ' && paramat(c.sign_para, c.type, c.para, s.pc) != 'y') continue;
+    if (c.sign_para != ' ') {
+      const char pv = paramat(c.sign_para, c.type, c.para, s.pc, nparams);
+      if (t && debugx) item_line(*t, "param surv match=", std::string(1, pv));
+      if (pv != 'y') continue;
+    }
     if (!date_in_range(s.head.date_added, c.date_first, c.date_last)) continue;
     char v = 'y';
     if (c.sign_poly != ' ') {
@@ -347,28 +331,10 @@ void Walker::walk() {
   }
 }
 
-void Walker::group_line(Fmt& f, const std::string& name, const Sums& s, int wcount, int w6, int wrec) {
-  f.A(name, 15).I(s.surveys, wcount);
-  for (int i = 0; i < 5; ++i) f.I(nint(s.miles[static_cast<std::size_t>(i)]), 9);
-  f.I(nint(s.miles[5]), w6).I(s.records, wrec);
-}
-
-void Walker::totals_line(Fmt& f, int wcount, int w6, int wrec, const Sums& s) {
-  f.I(s.surveys, wcount);
-  for (int i = 0; i < 5; ++i) f.I(nint(s.miles[static_cast<std::size_t>(i)]), 9);
-  f.I(nint(s.miles[5]), w6).I(s.records, wrec);
-}
-
 void Walker::close_group() {
-  Fmt& f = run_.fmt;
-  group_line(f.clear(), group_name_, group_, 4, 7, 9);
-  run_.lss.line(f.view());
-  ctx_.out << ' ' << f.view() << '\n';
-  run_.lsl.line(kRule);
-  totals_line(f.clear().lit("totals").X(6), 5, 8, 10, group_);
-  run_.lsl.line(f.view());
+  run_.db.group_lines(run_, group_name_, group_);
   grand_.add(group_);
-  group_ = Sums{};
+  group_ = GroupSums{};
 }
 
 void Walker::selected(const SurveyHead& s, const SurveyDetail& d) {
@@ -379,19 +345,10 @@ void Walker::selected(const SurveyHead& s, const SurveyDetail& d) {
     group_open_ = true;
     group_key_ = std::string(key);
     group_name_ = r.codes.name_of(s.ids.qrsc, r.db.codes_layout()).substr(0, 15);
-    r.lsl.line("");
-    r.lsl.line(std::string(32, ' ') + group_name_);
-    r.lsl.line("QRSC-Num  Survey       Nav     Bath      Mag     Grav Seismics  ss/ref  dig " + r.sumname);
-    r.lsl.line(kRule);
+    r.db.group_heading(r, group_name_);
   }
-  Fmt& f = r.fmt;
-  f.clear().A(s.ids.qrsc, 8).X(1).A(s.ids.survey_id, 8);
-  for (int i = 0; i < 5; ++i) f.I(nint(d.miles[static_cast<std::size_t>(i)]), 9);
-  f.I(nint(d.miles[5]), 8).I(d.estimate, 10);
-  r.lsl.line(f.view());
-  for (std::size_t i = 0; i < 6; ++i) group_.miles[i] += d.miles[i];
-  group_.records += d.estimate;
-  group_.surveys += 1;
+  r.db.listing_line(r, s, d);
+  group_.add(d);
 }
 
 void Walker::close_outputs() {
@@ -410,48 +367,25 @@ void Walker::finish() {
   SearchRun& r = run_;
   Fmt& f = r.fmt;
   MgnLimits lim;
-  const Box& area = r.crit.areas.area;
   if (!group_open_) {
     r.lsl.line(" No data with these criteria found");
     r.lss.line(" No data with these criteria found");
     r.mgn.line(kMgnSentinel);
-    lim.area_n = area.north; lim.area_s = area.south; lim.area_w = area.west; lim.area_e = area.east;
+    r.db.limits(r, false, lim);
     format_mgn_limits(f.clear(), r.db.kind(), lim);
     r.mgn.line(f.view());
     close_outputs();
-    mess_box(ctx_, "No Data with these criteria found", "KORVAN Search", "END");
+    mess_box(ctx_, r.db.texts().no_data_message, "KORVAN Search", "END");
     throw Stop{};
   }
   close_group();
-  totals_line(f.clear().lit("Grand Totals  "), 5, 7, 9, grand_);
-  r.lss.line(kRule);
-  r.lss.line(f.view());
-  ctx_.out << kRule << '\n' << ' ' << f.view() << '\n';
-  totals_line(f.clear().lit("Grand Totals"), 5, 8, 10, grand_);
-  r.lsl.line("");
-  r.lsl.line(kRule);
-  r.lsl.line(f.view());
-  // Megabytes: 64-bit record product, then single precision.
-  float mb = static_cast<float>(grand_.records * 121) / 1000000.0f;
-  if (mb < 0.11f) mb = 0.101f;
-  f.clear().F(mb, 6, 1).lit(r.db.megabyte_text());
-  const std::string mbline = f.str();
-  for (TextOut* o : {&r.lsl, &r.lss}) {
-    o->line("");
-    o->line("");
-    o->line(mbline);
-  }
+  const std::string end_text = r.db.grand_lines(r, grand_);
   r.mgn.line(kMgnSentinel);
-  const Box& b = r.crit.areas.npoly == 0 ? r.data_box : area;
-  lim.area_n = b.north; lim.area_s = b.south; lim.area_w = b.west; lim.area_e = b.east;
-  lim.data_n = r.data_box.north; lim.data_s = r.data_box.south;
-  lim.data_w = r.data_box.west; lim.data_e = r.data_box.east;
-  lim.has_mask = true;
-  lim.summask = r.summask;
+  r.db.limits(r, true, lim);
   format_mgn_limits(f.clear(), r.db.kind(), lim);
   r.mgn.line(f.view());
   close_outputs();
-  mess_box(ctx_, std::string(trim_right("KORVAN Search Complete!|" + mbline)), "KORVAN Search", "END");
+  mess_box(ctx_, std::string(trim_right(end_text)), "KORVAN Search", "END");
   throw Stop{};
 }
 

@@ -91,21 +91,37 @@ bool read_field_mask(const Inventory& inv, std::int64_t R, std::string_view& mas
   return true;
 }
 
-bool read_block_squares(const Inventory& inv, std::int64_t R, BlockSquares& out) {
-  const unsigned char* r8 = inv.record(R + kBlkSquares);
-  if (!r8) return false;
-  out.stored_count = load_be_i16(r8);
+namespace {
+// Squares from record R+first on: the count in the first word, then the
+// squares, 12 words a record, at most slots of them.
+bool read_squares(const Inventory& inv, std::int64_t R, std::int32_t first, int slots, BlockSquares& out) {
+  const unsigned char* rec = inv.record(R + first);
+  if (!rec) return false;
+  out.stored_count = load_be_i16(rec);
+  out.slots = slots;
   out.square.fill(0);
   const int n = out.count();
-  if (n == 0) return true;
-  const unsigned char* r9 = n > 11 ? inv.record(R + kBlkSquares + 1) : nullptr;
-  const unsigned char* r10 = n > 23 ? inv.record(R + kBlkSquares + 2) : nullptr;
-  if ((n > 11 && !r9) || (n > 23 && !r10)) return false;
+  std::int64_t at = 0;
   for (int i = 0; i < n; ++i) {
-    const unsigned char* p = i < 11 ? r8 + 2 + 2 * i : (i < 23 ? r9 + 2 * (i - 11) : r10 + 2 * (i - 23));
-    out.square[static_cast<std::size_t>(i)] = load_be_i16(p);
+    // Slot i (from 0) lies at word (i + 1) % 12 of record R + first + (i + 1) / 12.
+    const std::int64_t k = (i + 1) / 12;
+    if (k != at) {
+      rec = inv.record(R + first + k);
+      if (!rec) return false;
+      at = k;
+    }
+    out.square[static_cast<std::size_t>(i)] = load_be_i16(rec + 2 * ((i + 1) % 12));
   }
   return true;
+}
+}  // namespace
+
+bool read_block_squares(const Inventory& inv, std::int64_t R, BlockSquares& out) {
+  return read_squares(inv, R, kBlkSquares, kMaxSquares, out);
+}
+
+bool read_block_squares_aero(const Inventory& inv, std::int64_t R, BlockSquares& out) {
+  return read_squares(inv, R, kBlkSquaresAero, kMaxSquaresAero, out);
 }
 
 std::string_view read_survey_header(const Inventory& inv, std::int64_t R) {

@@ -89,8 +89,11 @@ constexpr std::size_t kSurveyHeaderBytes = kSurveyHeaderLines * kSurveyHeaderLin
 // First record of the survey header of the block at R.
 inline std::int64_t survey_header_record(std::int64_t R) noexcept { return R + kBlkHeader; }
 
-// Most squares a block lists.
+// Most squares a trackline block lists (R+8..R+10) and an aeromagnetic one
+// (R+5..R+10).
 constexpr int kMaxSquares = 30;
+constexpr int kMaxSquaresAero = 70;
+constexpr std::int32_t kBlkSquaresAero = 5;
 
 // Record R: the walk chain.
 struct BlockHead {
@@ -122,14 +125,15 @@ struct BlockColumns {
   std::array<std::int32_t, 6> records{};
   std::array<std::int32_t, 6> miles{};
 };
-// Records R+8..R+10. The count is kept as stored; squares() clamps it.
+// The ten-degree squares of a block: records R+8..R+10 (trackline, at most
+// 30) or R+5..R+10 (aeromagnetic, at most 70). The count is kept as stored;
+// count() clamps it to the slots the block has.
 struct BlockSquares {
   std::int16_t stored_count = 0;
-  std::array<std::int16_t, kMaxSquares> square{};
-  // The count to use: below 0 taken as 0, above 30 as 30.
-  int count() const noexcept {
-    return stored_count < 0 ? 0 : (stored_count > kMaxSquares ? kMaxSquares : stored_count);
-  }
+  int slots = kMaxSquares;
+  std::array<std::int16_t, kMaxSquaresAero> square{};
+  // The count to use: below 0 taken as 0, above the slots as the slots.
+  int count() const noexcept { return stored_count < 0 ? 0 : (stored_count > slots ? slots : stored_count); }
 };
 
 // Each reader fetches the records it needs and returns false when one of them
@@ -141,6 +145,9 @@ bool read_boundbox(const Inventory& inv, std::int64_t R, BoundBox& out);
 bool read_block_columns(const Inventory& inv, std::int64_t R, BlockColumns& out);
 bool read_field_mask(const Inventory& inv, std::int64_t R, std::string_view& mask20);
 bool read_block_squares(const Inventory& inv, std::int64_t R, BlockSquares& out);
+// The aeromagnetic square map: count and squares 1-11 in R+5, 12 squares in
+// each of R+6..R+9, squares 60-70 in R+10.
+bool read_block_squares_aero(const Inventory& inv, std::int64_t R, BlockSquares& out);
 // The survey header of the block at R: 1920 bytes, line i (0-based) at
 // i * 80. Empty when the header records do not all lie in the file.
 std::string_view read_survey_header(const Inventory& inv, std::int64_t R);

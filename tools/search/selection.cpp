@@ -23,21 +23,46 @@ bool blank_from(std::string_view e, std::size_t from) {
 }
 }  // namespace
 
+namespace {
+// One entry from the project level down: true with the verdict when the
+// entry decides, false when the next entry must.
+bool project_level(std::string_view id, const std::string& e, bool inc, char& v) {
+  int c = cmp_n(id, e, 4);
+  if (c < 0) {
+    v = inc ? 'P' : 'y';
+    return true;
+  }
+  if (c > 0) return false;
+  if (blank_from(e, 4)) {
+    v = inc ? 'y' : 'n';
+    return true;
+  }
+  c = cmp_n(id, e, 8);
+  if (c > 0) return false;
+  v = (c == 0) == inc ? 'y' : 'n';
+  return true;
+}
+}  // namespace
+
 char idenmat(std::string_view id, char sign, const std::vector<std::string>& list) {
   const bool inc = sign == '+';
+  char v = 'y';
   for (const std::string& e : list) {
-    int c = cmp_n(id, e, 2);
+    const int c = cmp_n(id, e, 2);
     if (c < 0) return inc ? 'S' : 'y';
     if (c > 0) continue;
     if (blank_from(e, 2)) return inc ? 'y' : 'n';
-    c = cmp_n(id, e, 4);
-    if (c < 0) return inc ? 'P' : 'y';
-    if (c > 0) continue;
-    if (blank_from(e, 4)) return inc ? 'y' : 'n';
-    c = cmp_n(id, e, 8);
-    if (c < 0) return inc ? 'n' : 'y';
-    if (c > 0) continue;
-    return inc ? 'y' : 'n';
+    if (project_level(id, e, inc, v)) return v;
+  }
+  return inc ? 'X' : 'y';
+}
+
+char idenmat_projects(std::string_view id, char sign, const std::vector<std::string>& list, bool source_entries) {
+  const bool inc = sign == '+';
+  char v = 'y';
+  for (const std::string& e : list) {
+    if (source_entries && cmp_n(id, e, 2) == 0 && blank_from(e, 2)) return inc ? 'y' : 'n';
+    if (project_level(id, e, inc, v)) return v;
   }
   return inc ? 'X' : 'y';
 }
@@ -46,10 +71,10 @@ void sort_identifiers(std::vector<std::string>& list) {
   std::stable_sort(list.begin(), list.end(), [](const std::string& a, const std::string& b) { return cmp_n(a, b, 8) < 0; });
 }
 
-ParamCodes decode_codes(std::string_view codes9) {
+ParamCodes decode_codes(std::string_view codes) {
   ParamCodes c{};
-  for (std::size_t i = 0; i < 9 && i < codes9.size(); ++i)
-    c[i] = (codes9[i] >= '0' && codes9[i] <= '9') ? codes9[i] - '0' : 0;
+  for (std::size_t i = 0; i < c.size() && i < codes.size(); ++i)
+    c[i] = (codes[i] >= '0' && codes[i] <= '9') ? codes[i] - '0' : 0;
   return c;
 }
 
@@ -70,9 +95,10 @@ bool type_accepts(std::string_view type, int c) {
   return true;
 }
 
-char paramat(char sign, std::string_view type, const std::array<int, 12>& para, const ParamCodes& c) {
+char paramat(char sign, std::string_view type, const std::array<int, 12>& para, const ParamCodes& c,
+             std::size_t nparams) {
   char v = 'y';
-  for (std::size_t i = 0; i < 9; ++i) {
+  for (std::size_t i = 0; i < nparams && i < c.size(); ++i) {
     if (para[i] != 1) continue;
     v = type_accepts(type, c[i]) ? 'y' : 'n';
     if (sign == '+' && v == 'y') return 'y';
@@ -133,6 +159,30 @@ std::array<int, 6> param_pp(std::string_view type, const std::array<int, 12>& pa
       }
     }
   }
+  return d;
+}
+
+int par_pp_aero(std::string_view type, int code) {
+  const bool digi = padded_equal(type, "DIGI"), anal = padded_equal(type, "ANAL"), only = padded_equal(type, "ONLY"),
+             incl = padded_equal(type, "INCL");
+  switch (code) {
+    case 4: return !digi && !only ? 2 : 0;
+    case 5: return !anal && !only ? 2 : 0;
+    case 6: return !only ? 2 : 0;
+    case 8: return incl || only ? 4 : 0;
+    default: return 0;
+  }
+}
+
+std::array<int, 6> param_pp_aero(std::string_view type, const ParamCodes& c) {
+  std::array<int, 6> d{1, 0, 0, 0, 0, 0};
+  for (std::size_t k = 0; k < 5; ++k) d[k + 1] = par_pp_aero(type, c[k]);
+  return d;
+}
+
+std::array<int, 12> param_pp_hydro(std::string_view type, const ParamCodes& c) {
+  std::array<int, 12> d{};
+  for (std::size_t k = 0; k < 12; ++k) par_pp(type, c[k], d[k]);
   return d;
 }
 

@@ -42,6 +42,33 @@ bool TracklineDatabase::extra_filter(const SearchRun& run, const SurveyHead& s, 
   return true;
 }
 
+void track_miles_inside(const Inventory& inv, std::int64_t R, const SearchAreas& areas, std::array<float, 6>& miles,
+                        std::int64_t& first, std::int64_t& last) {
+  miles.fill(0.0f);
+  first = last = 0;
+  bool inside = false, first_point = true;
+  std::int64_t last_out_pad = 0;
+  Rec24Cursor cur(inv, R);
+  Rec24 g;
+  while (cur.next(g)) {
+    const float lat = static_cast<float>(g.lat) / 10000.0f, lon = static_cast<float>(g.lon) / 10000.0f;
+    if (areas.inside(lat, lon)) {
+      const float d = static_cast<float>(g.dist) / 10.0f;
+      miles[0] += d;
+      for (std::size_t c = 1; c < 6; ++c)
+        if (g.code[c] == '2' || g.code[c] == '3') miles[c] += d;
+      if (first == 0) first = first_point ? g.pad : last_out_pad;
+      last = g.pad;
+      inside = true;
+    } else {
+      if (inside) last = g.pad;
+      last_out_pad = g.pad;
+      inside = false;
+    }
+    first_point = false;
+  }
+}
+
 bool track_detail(const Inventory& inv, std::int64_t R, const SearchAreas& areas, const std::array<int, 12>& para,
                   std::string_view type, const ParamCodes& pc, int sumcol, TrackDetail& o) {
   o.verdict = 'n';
@@ -50,28 +77,7 @@ bool track_detail(const Inventory& inv, std::int64_t R, const SearchAreas& areas
   if (!read_block_columns(inv, R, cols)) return false;
   o.first = o.last = 0;
   if (areas.npoly > 0) {
-    o.miles.fill(0.0f);
-    bool inside = false, first_point = true;
-    std::int64_t last_out_pad = 0;
-    Rec24Cursor cur(inv, R);
-    Rec24 g;
-    while (cur.next(g)) {
-      const float lat = static_cast<float>(g.lat) / 10000.0f, lon = static_cast<float>(g.lon) / 10000.0f;
-      if (areas.inside(lat, lon)) {
-        const float d = static_cast<float>(g.dist) / 10.0f;
-        o.miles[0] += d;
-        for (std::size_t c = 1; c < 6; ++c)
-          if (g.code[c] == '2' || g.code[c] == '3') o.miles[c] += d;
-        if (o.first == 0) o.first = first_point ? g.pad : last_out_pad;
-        o.last = g.pad;
-        inside = true;
-      } else {
-        if (inside) o.last = g.pad;
-        last_out_pad = g.pad;
-        inside = false;
-      }
-      first_point = false;
-    }
+    track_miles_inside(inv, R, areas, o.miles, o.first, o.last);
   } else {
     for (std::size_t c = 0; c < 6; ++c) o.miles[c] = static_cast<float>(cols.miles[c]);
   }
@@ -135,6 +141,15 @@ bool TracklineDatabase::detail(SearchRun& run, const SurveyHead& s, char& verdic
   for (int v : {bb.top, bb.bot, bb.left, bb.right})
     if (v >= 10000 || v <= -1000) fits = false;
   if (!fits) run.too_wide(s.ids.qrsc, s.ids.survey_id);
+  grow_data_box(run, bb);
+  for (std::size_t i = 0; i < 20 && i < mask.size(); ++i)
+    if (mask[i] == '1') run.summask[i] = '1';
+  d.miles = t.miles;
+  d.estimate = t.estimate;
+  return true;
+}
+
+void grow_data_box(SearchRun& run, const BoundBox& bb) {
   Box& b = run.data_box;
   std::ostream* tr = run.trace();
   if (tr) item_line(*tr, static_cast<int>(bb.top), static_cast<int>(bb.left), b.north, b.south, b.west, b.east,
@@ -143,11 +158,120 @@ bool TracklineDatabase::detail(SearchRun& run, const SurveyHead& s, char& verdic
   if (tr) item_line(*tr, static_cast<int>(bb.bot), static_cast<int>(bb.right), b.north, b.south, b.west, b.east,
                     std::string(1, b.flag), "2");
   update_limits(bb.bot, bb.right, b, 2);
-  for (std::size_t i = 0; i < 20 && i < mask.size(); ++i)
-    if (mask[i] == '1') run.summask[i] = '1';
-  d.miles = t.miles;
-  d.estimate = t.estimate;
-  return true;
+}
+
+const SearchTexts& TracklineDatabase::texts() const {
+  static const SearchTexts t;
+  return t;
+}
+
+void TracklineDatabase::trace_header(std::ostream& t, const Inventory&, const InvHeader& h) const {
+  item_line(t, "loceof=", h.loceof, " loc1st=", h.loc1st, " inv_ver=", h.inv_ver, " date_sort=", h.date_sort);
+}
+
+namespace {
+
+constexpr std::string_view kRule =
+    "--------------------------------------------------------------------------------";
+
+void track_sums(Fmt& f, int wcount, int w6, int wrec, const GroupSums& s) {
+  f.I(s.surveys, wcount);
+  for (std::size_t i = 0; i < 5; ++i) f.I(nint(s.miles[i]), 9);
+  f.I(nint(s.miles[5]), w6).I(s.records, wrec);
+}
+
+}  // namespace
+
+void TracklineDatabase::summary_heading(SearchRun& r) const {
+  const Criteria& c = r.crit;
+  const std::string title = std::string(25, ' ') + "Geophysical data summary in nautical miles";
+  for (const char* l : {"", title.c_str()}) {
+    r.ctx.out << l << '\n';
+    r.lss.line(l);
+    r.lsl.line(l);
+  }
+  // Summary column.
+  if (!padded_equal(c.type, "ANAL")) {
+    const int flags[4] = {c.para[0], c.para[1], c.para[2], c.para[8]};
+    int ones = 0, which = 0;
+    for (int i = 0; i < 4; ++i)
+      if (flags[i] == 1) {
+        ++ones;
+        which = i;
+      }
+    if (ones == 1) {
+      static const char* names[4] = {"bath", "mag ", "grav", "s-pt"};
+      r.sumcol = 2 + which;
+      r.sumname = names[which];
+    }
+  }
+  const std::string head = " Source     Surveys      Nav     Bath      Mag     Grav     Seis ss/ref dig " + r.sumname;
+  r.lss.line("");
+  r.lss.line(head);
+  r.lss.line(kRule);
+  r.ctx.out << "\n " << head << '\n' << kRule << '\n';
+}
+
+void TracklineDatabase::group_heading(SearchRun& r, const std::string& name) const {
+  r.lsl.line("");
+  r.lsl.line(std::string(32, ' ') + name);
+  r.lsl.line("QRSC-Num  Survey       Nav     Bath      Mag     Grav Seismics  ss/ref  dig " + r.sumname);
+  r.lsl.line(kRule);
+}
+
+void TracklineDatabase::listing_line(SearchRun& r, const SurveyHead& s, const SurveyDetail& d) const {
+  Fmt& f = r.fmt;
+  f.clear().A(s.ids.qrsc, 8).X(1).A(s.ids.survey_id, 8);
+  for (std::size_t i = 0; i < 5; ++i) f.I(nint(d.miles[i]), 9);
+  f.I(nint(d.miles[5]), 8).I(d.estimate, 10);
+  r.lsl.line(f.view());
+}
+
+void TracklineDatabase::group_lines(SearchRun& r, const std::string& name, const GroupSums& g) const {
+  Fmt& f = r.fmt;
+  track_sums(f.clear().A(name, 15), 4, 7, 9, g);
+  r.lss.line(f.view());
+  r.ctx.out << ' ' << f.view() << '\n';
+  r.lsl.line(kRule);
+  track_sums(f.clear().lit("totals").X(6), 5, 8, 10, g);
+  r.lsl.line(f.view());
+}
+
+std::string TracklineDatabase::grand_lines(SearchRun& r, const GroupSums& g) const {
+  Fmt& f = r.fmt;
+  track_sums(f.clear().lit("Grand Totals  "), 5, 7, 9, g);
+  r.lss.line(kRule);
+  r.lss.line(f.view());
+  r.ctx.out << kRule << '\n' << ' ' << f.view() << '\n';
+  track_sums(f.clear().lit("Grand Totals"), 5, 8, 10, g);
+  r.lsl.line("");
+  r.lsl.line(kRule);
+  r.lsl.line(f.view());
+  // Megabytes: 64-bit record product, then single precision.
+  float mb = static_cast<float>(g.records * 121) / 1000000.0f;
+  if (mb < 0.11f) mb = 0.101f;
+  f.clear().F(mb, 6, 1).lit(" Megabytes needed to store standard MGD77 data from this SEARCH");
+  const std::string mbline = f.str();
+  for (TextOut* o : {&r.lsl, &r.lss}) {
+    o->line("");
+    o->line("");
+    o->line(mbline);
+  }
+  return "KORVAN Search Complete!|" + mbline;
+}
+
+void TracklineDatabase::limits(const SearchRun& r, bool selected, MgnLimits& l) const {
+  const Box& area = r.crit.areas.area;
+  if (!selected) {
+    l.area_n = area.north; l.area_s = area.south; l.area_w = area.west; l.area_e = area.east;
+    return;
+  }
+  const Box& b = r.crit.areas.npoly == 0 ? r.data_box : area;
+  l.area_n = b.north; l.area_s = b.south; l.area_w = b.west; l.area_e = b.east;
+  l.data_n = r.data_box.north; l.data_s = r.data_box.south;
+  l.data_w = r.data_box.west; l.data_e = r.data_box.east;
+  l.has_mask = true;
+  l.summask = r.summask;
 }
 
 void trakfind(ToolContext& ctx) {
