@@ -32,7 +32,7 @@ struct OutWords {
 };
 
 // The output words that describe the grid s as it is (a plain copy).
-inline OutWords words_for(const kxfix::GridSpec& s) {
+inline OutWords words_for(const kxfix::Grd98Spec& s) {
   OutWords w;
   w.latDeg = s.latDeg;
   w.latMin = s.latMin;

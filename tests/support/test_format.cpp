@@ -125,6 +125,10 @@ TEST(Fmt, RatioExactInIntegers) {
       {-90 * 3600, 3600, 6, 10, "-90.000000"},
       {INT64_MAX, 1, 0, 1, "9223372036854775807."},
       {INT64_MAX, 1, 18, 1, "9223372036854775807.000000000000000000"},
+      // The most negative numbers negate without overflow.
+      {INT64_MIN, 1, 0, 1, "-9223372036854775808."},
+      {1, INT64_MIN, 2, 6, "  0.00"},
+      {INT64_MIN, INT64_MIN, 1, 4, " 1.0"},
       // Nothing sensible to write: the field is filled with asterisks.
       {1, 0, 2, 5, "*****"},
       {1, 3, 19, 4, "****"},

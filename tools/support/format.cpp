@@ -153,17 +153,18 @@ Fmt& Fmt::ratio(std::int64_t num, std::int64_t den, int d, int w) {
     stars(w);
     return *this;
   }
-  if (den < 0) {
-    den = -den;
-    num = -num;
+  // Signs are taken apart in 128 bits, so even INT64_MIN negates safely.
+  __int128 n128 = num, d128 = den;
+  if (d128 < 0) {
+    d128 = -d128;
+    n128 = -n128;
   }
-  bool neg = num < 0;
-  unsigned __int128 n = neg ? static_cast<unsigned __int128>(-static_cast<__int128>(num))
-                            : static_cast<unsigned __int128>(num);
+  bool neg = n128 < 0;
+  unsigned __int128 n = static_cast<unsigned __int128>(neg ? -n128 : n128);
   unsigned __int128 scaled = n * kPow10i[d];
-  unsigned __int128 q = scaled / static_cast<unsigned __int128>(den);
-  unsigned __int128 r = scaled % static_cast<unsigned __int128>(den);
-  if (2 * r >= static_cast<unsigned __int128>(den)) ++q;
+  unsigned __int128 q = scaled / static_cast<unsigned __int128>(d128);
+  unsigned __int128 r = scaled % static_cast<unsigned __int128>(d128);
+  if (2 * r >= static_cast<unsigned __int128>(d128)) ++q;
   if (q == 0) neg = false;
   std::uint64_t ip = static_cast<std::uint64_t>(q / kPow10i[d]);
   std::uint64_t fp = static_cast<std::uint64_t>(q % kPow10i[d]);
