@@ -11,6 +11,7 @@
 
 #include "fixtures.hpp"
 #include "inventory_writer.hpp"
+#include "plot_test_util.hpp"
 #include "report/plot_geometry.hpp"
 #include "search/codes.hpp"
 #include "search_files.hpp"
@@ -20,13 +21,9 @@ namespace {
 using kx::Frame;
 using kx::PlotLimits;
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  std::string l;
-  while (std::getline(in, l)) out.push_back(l);
-  return out;
-}
+using plottest::lines_of;
+using plottest::one_survey;
+using plottest::seg;
 
 // Whether want appears in got in this order (other lines may come between).
 ::testing::AssertionResult in_order(const std::vector<std::string>& got, const std::vector<std::string>& want) {
@@ -278,26 +275,6 @@ TEST(PlotGeometry, ShowTextsAreEscaped) {
   kx::append_iw(s, -999, 4);
   kx::append_iw(s, 7, 4);
   EXPECT_EQ(s, "****-999   7");
-}
-
-// One survey with the given segments in a fresh inventory; returns R.
-std::int64_t one_survey(const std::string& path, const std::vector<kxfix::Seg24>& segs, bool end_record = true) {
-  kxfix::Inventory24Spec spec;
-  kxfix::Survey24 s;
-  s.qrsc = "01000001";
-  s.survey_id = "CRUISE01";
-  s.segments = segs;
-  s.end_record = end_record;
-  spec.surveys.push_back(s);
-  return kxfix::write_inventory24(path, spec).pointer[0];
-}
-
-kxfix::Seg24 seg(const char* code, double lat, double lon) {
-  kxfix::Seg24 s;
-  s.code = code;
-  s.lat = static_cast<std::int32_t>(std::lround(lat * 1e4));
-  s.lon = static_cast<std::int32_t>(std::lround(lon * 1e4));
-  return s;
 }
 
 TEST(PlotGeometry, AreaTestTable) {

@@ -284,14 +284,13 @@ void write_legend(PsWriter& w, Legend& lg, std::string_view text, const Frame& f
 }
 
 bool check_area(const Inventory& inv, std::int64_t R, int column, const PlotLimits& lim) {
-  Rec24Cursor cur(inv, R);
-  Rec24 rec;
-  while (cur.next(rec)) {
-    const int c = column_code(rec.code, column);
-    if (c == 9) return false;
-    if (c < 1 || c > 3) continue;
-    const float lat = static_cast<float>(rec.lat) / 10000.0f;
-    float lon = static_cast<float>(rec.lon) / 10000.0f;
+  TrackCursor cur(inv, R, column);
+  TrackPoint pt;
+  while (cur.next(pt)) {
+    if (pt.code == 9) return false;
+    if (pt.code < 1 || pt.code > 3) continue;
+    const float lat = static_cast<float>(pt.lat) / 10000.0f;
+    float lon = static_cast<float>(pt.lon) / 10000.0f;
     if (lim.flag == 'y' && lon < 0.0f) lon += 360.0f;
     if (lat >= lim.bottom && lat <= lim.top && lon >= lim.left && lon <= lim.right) return true;
   }

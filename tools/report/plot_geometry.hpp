@@ -14,6 +14,7 @@
 
 #include "plot_writer.hpp"
 #include "search/inventory.hpp"
+#include "search/inventory12.hpp"
 #include "search/results.hpp"
 
 namespace kx {
@@ -109,11 +110,6 @@ struct Legend {
 // rows are not written.
 void write_legend(PsWriter& w, Legend& lg, std::string_view text, const Frame& f);
 
-// Whether the track of the survey at R (records from R+91) enters the
-// limits: a point with column code 1, 2 or 3 inside them (bounds included)
-// says yes; code 9, the end record or the end of the file says no.
-bool check_area(const Inventory& inv, std::int64_t R, int column, const PlotLimits& lim);
-
 // The column code of a segment record: digit k (1..6) of its code, or -1 for
 // a blank or any other character.
 inline int column_code(std::string_view code, int k) noexcept {
@@ -121,6 +117,47 @@ inline int column_code(std::string_view code, int k) noexcept {
   const char c = code[static_cast<std::size_t>(k - 1)];
   return c >= '0' && c <= '9' ? c - '0' : -1;
 }
+
+// One point of a survey's track (24-byte inventories) or outline (12-byte
+// inventory): its code and its position in 1e-4 degree.
+struct TrackPoint {
+  int code = 0;
+  std::int32_t lat = 0, lon = 0;
+};
+
+// Walks the points of the survey block at R: REC24 segments from R+91 with
+// the code of the given column, or REC12 polygon records from R+175 with
+// their own code. next() is false at the end record of a track or at the end
+// of the file.
+class TrackCursor {
+ public:
+  TrackCursor(const Inventory& inv, std::int64_t R, int column)
+      : outline_(inv.record_length() == kRec12Len), c24_(inv, R), c12_(inv, R), column_(column) {}
+  bool outline() const noexcept { return outline_; }
+  bool next(TrackPoint& p) noexcept {
+    if (outline_) {
+      Rec12 r;
+      if (!c12_.next(r)) return false;
+      p = {r.code, r.lat, r.lon};
+      return true;
+    }
+    Rec24 r;
+    if (!c24_.next(r)) return false;
+    p = {column_code(r.code, column_), r.lat, r.lon};
+    return true;
+  }
+
+ private:
+  bool outline_;
+  Rec24Cursor c24_;
+  Rec12Cursor c12_;
+  int column_;
+};
+
+// Whether the track of the survey at R enters the limits: a point with code
+// 1, 2 or 3 inside them (bounds included) says yes; code 9, the end record
+// or the end of the file says no.
+bool check_area(const Inventory& inv, std::int64_t R, int column, const PlotLimits& lim);
 
 // The survey count and (unless the limits were given) the limits of a
 // search: reads the Search Results file from its start, skips the polygon

@@ -1,0 +1,3 @@
+#include "psdraw.hpp"
+
+int main(int argc, char** argv) { return kx::run_tool(argc, argv, kx::psdraw); }
