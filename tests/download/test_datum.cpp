@@ -12,6 +12,7 @@
 #include "download/datum_shift.hpp"
 #include "download_files.hpp"
 #include "fixtures.hpp"
+#include "outside_tools.hpp"
 #include "support/fields.hpp"
 #include "support/format.hpp"
 #include "support/text.hpp"
@@ -460,6 +461,68 @@ TEST(DatumDecisions, NoDatumShiftStillAppliesTheSurveyShift) {
                                {});
   ASSERT_EQ(r.last_message()->kind, "END") << r.output;
   EXPECT_EQ(kxfix::read_file(d.outdir + "all.a93"), "S0000001 35501000-100252000   1000711\n");
+}
+
+}  // namespace
+
+// The grids as GDAL and PROJ read them.
+namespace {
+
+TEST(DatumOutside, GdalReadsTheGrids) {
+  if (!kxfix::have_program("gdalinfo") || !kxfix::have_program("gdallocationinfo")) GTEST_SKIP() << "no GDAL";
+  kxfix::TempDir d;
+  kxfix::write_datum_areas(d.path());
+  const std::string info = kxfix::shell_output("gdalinfo " + kxfix::shell_quote(d / "conus.las"));
+  EXPECT_NE(info.find("Size is 31, 31"), std::string::npos) << info;
+  EXPECT_NE(info.find("Origin = (-129.000000000000000,50.500000000000000)"), std::string::npos);
+  EXPECT_NE(info.find("Pixel Size = (2.000000000000000,-1.000000000000000)"), std::string::npos);
+  // Pixel P, line L is node (column P + 1, row NR - L).
+  struct {
+    const char* file;
+    int p, l;
+    double value;
+  } nodes[] = {{"conus.las", 0, 0, 1 + 1 / 16.0 + 31 / 8.0},
+               {"conus.los", 5, 30, -1 + 6 / 4.0 - 1 / 32.0},
+               {"stpaul.las", 24, 4, 6 + 25 / 16.0 + 5 / 8.0}};
+  for (const auto& n : nodes) {
+    const std::string v = kxfix::shell_output("gdallocationinfo -valonly " + kxfix::shell_quote(d / n.file) + " " +
+                                              std::to_string(n.p) + " " + std::to_string(n.l));
+    EXPECT_DOUBLE_EQ(std::stod(v), n.value) << n.file;
+  }
+}
+
+TEST(DatumOutside, ProjShiftsAlike) {
+  for (const char* p : {"gdalbuildvrt", "gdal_translate", "cct"})
+    if (!kxfix::have_program(p)) GTEST_SKIP() << "no " << p;
+  Grids g;
+  const std::string dir = g.dir.path();
+  const std::string q = kxfix::shell_quote(dir);
+  kxfix::shell_output("cd " + q + " && gdalbuildvrt -q -separate a.vrt conus.las conus.los conus.las conus.los && "
+                      "gdal_translate -q -of NTv2 a.vrt a.gsb");
+  kx::DatumShift s(g.grids, g.out);
+  std::string input;
+  std::vector<std::pair<double, double>> pts;
+  for (int i = 0; i < 20; ++i) {
+    pts.push_back({-125.3 + 2.9 * i, 21.1 + 1.37 * i});
+    input += std::to_string(pts.back().first) + " " + std::to_string(pts.back().second) + " 0 0\n";
+  }
+  kxfix::write_file(dir + "points.txt", input);
+  for (int dir_sign : {1, -1}) {
+    SCOPED_TRACE(dir_sign);
+    const std::string out = kxfix::shell_output(std::string("cct ") + (dir_sign < 0 ? "-I " : "") +
+                                                "-d 10 +proj=hgridshift +grids=" + dir + "a.gsb " + q + "points.txt");
+    std::istringstream in(out);
+    for (const auto& [x0, y0] : pts) {
+      double x, y, z, t;
+      ASSERT_TRUE(in >> x >> y >> z >> t) << out;
+      // The points as printed (six decimals) are the ones shifted.
+      const double px = std::stod(std::to_string(x0)), py = std::stod(std::to_string(y0));
+      double xs, ys, a, b;
+      ASSERT_TRUE(s.transf(px, py, xs, ys, a, b, dir_sign));
+      EXPECT_NEAR(x, xs, 1e-8);
+      EXPECT_NEAR(y, ys, 1e-8);
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "download_files.hpp"
 #include "fixtures.hpp"
+#include "outside_tools.hpp"
 #include "support/endian.hpp"
 #include "support/fields.hpp"
 #include "support/text.hpp"
@@ -404,19 +405,6 @@ TEST(Sndget, TraceLines) {
 // Checks of the outputs with GMT, when it is installed.
 namespace {
 
-std::string shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
-bool have_gmt() { return shell("command -v gmt >/dev/null 2>&1 && echo yes") == "yes\n"; }
-
 // The numbers of a text, row by row.
 std::vector<std::vector<double>> rows(const std::string& text) {
   std::vector<std::vector<double>> r;
@@ -434,7 +422,7 @@ std::vector<std::vector<double>> rows(const std::string& text) {
 }
 
 TEST(SndgetGmt, BinaryOutputsHoldTheTextNumbers) {
-  if (!have_gmt()) GTEST_SKIP() << "gmt not installed";
+  if (!kxfix::have_program("gmt")) GTEST_SKIP() << "gmt not installed";
   Collection c;
   auto run_type = [&](const char* type) {
     auto r = c.run(c.args("Surveys", type), {c.vol2});
@@ -457,7 +445,7 @@ TEST(SndgetGmt, BinaryOutputsHoldTheTextNumbers) {
     run_type(f.type);
     std::vector<std::vector<double>> got;
     for (const char* q : {"Q0000001", "Q0000002", "Q0000003"}) {
-      auto t = rows(shell("gmt convert -bi" + std::string(f.bin) + " --FORMAT_FLOAT_OUT=%.10f " + c.outdir + q + ".xyz"));
+      auto t = rows(kxfix::shell_output("gmt convert -bi" + std::string(f.bin) + " --FORMAT_FLOAT_OUT=%.10f " + c.outdir + q + ".xyz"));
       got.insert(got.end(), t.begin(), t.end());
     }
     ASSERT_EQ(got.size(), text.size());
@@ -471,21 +459,21 @@ TEST(SndgetGmt, BinaryOutputsHoldTheTextNumbers) {
   // B93 records: latitude and longitude in micro-degrees, depth, code.
   auto r = c.run(c.args("Surveys", "dfB93"), {c.vol2});
   ASSERT_EQ(last(r)->kind, "END");
-  auto b = rows(shell("gmt convert -bi3i,1h --FORMAT_FLOAT_OUT=%.10f " + c.outdir + "Q0000001.b93"));
+  auto b = rows(kxfix::shell_output("gmt convert -bi3i,1h --FORMAT_FLOAT_OUT=%.10f " + c.outdir + "Q0000001.b93"));
   ASSERT_EQ(b.size(), 3u);
   EXPECT_EQ(b[0], (std::vector<double>{45500000, -70250000, 1234, 711}));
   EXPECT_EQ(b[1], (std::vector<double>{45600000, -70100000, 999999, 2123}));
 }
 
 TEST(SndgetGmt, MultipleKeepsWhatAPlanarSelectKeeps) {
-  if (!have_gmt()) GTEST_SKIP() << "gmt not installed";
+  if (!kxfix::have_program("gmt")) GTEST_SKIP() << "gmt not installed";
   Collection c;
   kxfix::write_file(c.root / "poly.txt", "-71 46\n-69 46\n-69 45\n-71 45\n");
   auto r = c.run(c.args("Surveys", "dfXYA"), {c.vol2});
   ASSERT_EQ(last(r)->kind, "END");
   std::vector<std::vector<double>> selected;
   for (const char* q : {"Q0000001", "Q0000002", "Q0000003"}) {
-    auto t = rows(shell("gmt select " + c.outdir + q + ".xyz -F" + c.root.path() + "poly.txt -fc"));
+    auto t = rows(kxfix::shell_output("gmt select " + c.outdir + q + ".xyz -F" + c.root.path() + "poly.txt -fc"));
     selected.insert(selected.end(), t.begin(), t.end());
   }
   r = c.run(c.args("Multiple", "dfXYA"), {c.vol2});
