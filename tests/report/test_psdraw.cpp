@@ -15,6 +15,7 @@
 
 #include "coast_b00.hpp"
 #include "fixtures.hpp"
+#include "inventory12_writer.hpp"
 #include "inventory_writer.hpp"
 #include "plot_test_util.hpp"
 #include "report/psdraw.hpp"
@@ -585,6 +586,127 @@ TEST(Psdraw, AnEarlierPlotStaysUntilTheNewOneIsComplete) {
   EXPECT_TRUE(no_part_files(sc.work + "COASTX/"));
   const PlotRun d = run_psdraw(sc, {}, "SOUR", "mono", "BATHYMETRY", "wvs1mres.b00\n");
   EXPECT_EQ(d.ps.rfind("%!PS-Adobe-3.0", 0), 0u);
+}
+
+// ---------------------------------------------------------------- other databases
+
+TEST(Psdraw, HydrographicOutlines) {
+  kxfix::TempDir dir("psdraw-hyd");
+  const std::string inv = dir / "inv/", coast = dir / "coast/";
+  kxfix::make_dirs(inv);
+  kxfix::make_dirs(coast);
+  const std::string work = kxfix::make_work_area(dir / "work", "HYD");
+  // Only the first section: the platform names fall back to the codes.
+  kxfix::write_file(inv + "hydvyx.cod", "01   HYDRO (SRC)\nZZ   OTHER\n");
+  kxfix::Inventory12Spec spec;
+  kxfix::Survey12 a;
+  a.qrsc = "01010001";
+  a.survey_id = "H0001";
+  a.codes = "100000000100";
+  a.box1[0] = 3600, a.box1[1] = 3400, a.box1[2] = -7600, a.box1[3] = -7400;
+  a.polygons = {{{340000, -760000}, {360000, -760000}, {360000, -740000}, {340000, -740000}}};
+  std::string header(1920, ' ');
+  header.replace(160 + 58, 8, "19901995");
+  a.header = header;
+  kxfix::Survey12 b = a;
+  b.qrsc = "01010002";
+  b.survey_id = "H0002";
+  b.codes = " 00000000000";  // a blank flag counts as set
+  spec.surveys = {a, b};
+  const kxfix::WrittenInventory12 written = kxfix::write_inventory12(inv + "hydvyx.inv", spec);
+  kxfix::MgnFileSpec m;
+  m.kind = kx::MgnKind::hydrographic;
+  m.header = kxfix::mgn_header("HYD");
+  m.header.database = "hydvyx";
+  for (std::size_t i = 0; i < written.chain.size(); ++i) {
+    kx::MgnSurvey sv = kxfix::mgn_survey(written.chain[i].qrsc, written.chain[i].survey_id, written.pointer[i]);
+    sv.lat_shift = -12;  // columns 78-82 and 83-87: parts of them lie in 81-86
+    sv.lon_shift = -456;
+    m.surveys.push_back(sv);
+  }
+  m.limits.area_n = 37;
+  m.limits.area_s = 33;
+  m.limits.area_w = -77;
+  m.limits.area_e = -73;
+  kxfix::write_mgn_file(work + "HYD.mgn", m);
+  const std::string mgn = kxfix::read_file(work + "HYD.mgn");
+  ASSERT_NE(mgn.find("  -12 -456"), std::string::npos);
+
+  std::istringstream in;
+  std::ostringstream out;
+  kx::ToolContext ctx({"HYD", inv, work, coast, "SURV", "mono", "BATHYMETRY"}, in, out);
+  kx::run_in_context(ctx, kx::psdraw);
+  ASSERT_NE(out.str().find("( 02 Frames)^KORVAN Plot^END"), std::string::npos) << out.str();
+  const std::vector<std::string> l = lines_of(kxfix::read_file(work + "HYD/HYD.ps"));
+  const auto has = [&](const std::string& x) { return std::find(l.begin(), l.end(), x) != l.end(); };
+  EXPECT_TRUE(has("[] 0 setdash 2.0 setlinewidth"));
+  EXPECT_TRUE(has("184 0 m (HYDRO \\(SRC\\)    ) show"));
+  EXPECT_TRUE(has("430 0 m (0101           ) show"));
+  EXPECT_TRUE(has("668 0 m (1990 1995        ) show"));
+  EXPECT_TRUE(has("(bathymetry  features                                        ) show"));
+  EXPECT_TRUE(has("(bathymetry                                                  ) show"));
+  // The outline: a move to the first vertex, lines to the others and back.
+  const auto t = std::find(l.begin(), l.end(), "%.....start tracks for.....01010001 H0001   ");
+  ASSERT_NE(t, l.end());
+  ASSERT_GT(l.end() - t, 8);
+  EXPECT_EQ(*(t + 1), "newpath");
+  EXPECT_EQ(t[2].back(), 'm');
+  for (int i = 3; i <= 6; ++i) EXPECT_EQ(t[i].back(), 'l') << t[i];
+  EXPECT_EQ(t[6].substr(0, 9), t[2].substr(0, 9));
+  EXPECT_EQ(t[7], "stroke");
+
+  // SLIM frames take the survey's box in 1/100 degree.
+  std::ostringstream out2;
+  kx::ToolContext ctx2({"HYD", inv, work, coast, "SLIM", "mono", "BATHYMETRY"}, in, out2);
+  kx::run_in_context(ctx2, kx::psdraw);
+  EXPECT_TRUE(lines_of(kxfix::read_file(work + "HYD/HYD.ps"))[25 + 4] ==
+              "% PLOTTING LIMITS: 36.000 34.000 -76.000 -74.000 n");
+  if (std::system("command -v gs >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + work + "HYD/HYD.ps").c_str()), 0);
+  }
+}
+
+TEST(Psdraw, AeromagneticProjectsOnly) {
+  kxfix::TempDir dir("psdraw-aro");
+  const std::string inv = dir / "inv/", coast = dir / "coast/";
+  kxfix::make_dirs(inv);
+  kxfix::make_dirs(coast);
+  const std::string work = kxfix::make_work_area(dir / "work", "ARO");
+  kxfix::write_file(inv + "arovyx.cod", "0101 PROJECT ONE\nZZZZ OTHER PROJECTS\n");
+  kxfix::Inventory24Spec spec;
+  kxfix::Survey24 s;
+  s.qrsc = "01010001";
+  s.survey_id = "AERO01";
+  s.segments = {seg("110000", 35, -70), seg("220000", 36, -69)};
+  spec.surveys = {s};
+  const kxfix::WrittenInventory24 written = kxfix::write_inventory24(inv + "arovyx.inv", spec);
+  kxfix::MgnFileSpec m;
+  m.kind = kx::MgnKind::aeromagnetic;
+  m.header = kxfix::mgn_header("ARO");
+  m.header.database = "arovyx";
+  kx::MgnSurvey sv = kxfix::mgn_survey(written.chain[0].qrsc, written.chain[0].survey_id, written.pointer[0]);
+  sv.digits = {1, 1, 0, 0, 0, 1};
+  m.surveys = {sv};
+  m.limits.area_n = 40;
+  m.limits.area_s = 30;
+  m.limits.area_w = -80;
+  m.limits.area_e = -60;
+  kxfix::write_mgn_file(work + "ARO.mgn", m);
+  std::istringstream in;
+  std::ostringstream out;
+  kx::ToolContext ctx({"ARO", inv, work, coast, "SURV", "plat", "TOTAL-FIELD"}, in, out);
+  kx::run_in_context(ctx, kx::psdraw);
+  ASSERT_NE(out.str().find("( 01 Frames)^KORVAN Plot^END"), std::string::npos) << out.str();
+  const std::vector<std::string> l = lines_of(kxfix::read_file(work + "ARO/ARO.ps"));
+  const auto has = [&](const std::string& x) { return std::find(l.begin(), l.end(), x) != l.end(); };
+  EXPECT_TRUE(has("184 0 m (               ) show"));
+  EXPECT_TRUE(has("430 0 m (PROJECT ONE    ) show"));
+  EXPECT_TRUE(has("(total-field                                 radiometrics    ) show"));
+  EXPECT_FALSE(has("[] 0 setdash 0.6 setlinewidth"));
+  const auto t = std::find(l.begin(), l.end(), "%.....start coastlines:NONE        ");
+  ASSERT_NE(t, l.end());
+  EXPECT_EQ(*(t + 3), "%.....start tracks for.....01010001 AERO01  ");
+  EXPECT_EQ(*(t + 4), "pen01");
 }
 
 // ---------------------------------------------------------------- counts
