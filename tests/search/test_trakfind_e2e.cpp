@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "golden.hpp"
 #include "scene.hpp"
 
 namespace {
 
 using kxfix::CriteriaFile;
 using kxtest::Scene;
-
-std::string golden(const std::string& name) { return kxfix::read_file(std::string(KX_GOLDEN_DIR) + name); }
 
 // Points along a latitude, one every 0.1 degree of longitude from lon0 (1e-4
 // degree units), each 0.6 nautical miles from the last.
@@ -74,29 +73,8 @@ void poly_scene(Scene& s, bool with_zz = true) {
   s.criteria(cf);
 }
 
-// The run's date (the binary takes today's) stands as @DATE@ and @SLASHDATE@
-// in the expected files.
-std::string undate(std::string t) {
-  const int d = kx::system_today();
-  char slash[16];
-  std::snprintf(slash, sizeof slash, "%04d/%02d/%02d", d / 10000, (d / 100) % 100, d % 100);
-  for (auto [from, to] : {std::pair<std::string, std::string>{std::to_string(d), "@DATE@"}, {slash, "@SLASHDATE@"}})
-    for (std::size_t at; (at = t.find(from)) != std::string::npos;) t.replace(at, from.size(), to);
-  return t;
-}
-
 void expect_files(const Scene& s, const kxfix::ToolRun& r, const std::string& name) {
-  const std::string mgn = undate(s.mgn()), lsl = undate(s.lsl()), lss = undate(s.lss()), out = undate(r.output);
-  if (const char* dump = std::getenv("KX_DUMP_GOLDEN")) {
-    kxfix::write_file(std::string(dump) + name + ".mgn", mgn);
-    kxfix::write_file(std::string(dump) + name + ".lsl", lsl);
-    kxfix::write_file(std::string(dump) + name + ".lss", lss);
-    kxfix::write_file(std::string(dump) + name + ".out", out);
-  }
-  EXPECT_EQ(mgn, golden(name + ".mgn"));
-  EXPECT_EQ(lsl, golden(name + ".lsl"));
-  EXPECT_EQ(lss, golden(name + ".lss"));
-  EXPECT_EQ(out, golden(name + ".out"));
+  kxtest::expect_golden(s.mgn(), s.lsl(), s.lss(), r.output, name);
 }
 
 kxfix::ToolRun run_binary(const Scene& s, const std::string& key = "") {

@@ -238,19 +238,25 @@ void TracklineDatabase::group_lines(SearchRun& r, const std::string& name, const
 }
 
 std::string TracklineDatabase::grand_lines(SearchRun& r, const GroupSums& g) const {
+  // Megabytes: 64-bit record product, then single precision.
+  const float mb = static_cast<float>(g.records * 121) / 1000000.0f;
+  return grand_and_size(r, g, mb, 0.101f, " Megabytes needed to store standard MGD77 data from this SEARCH", false);
+}
+
+std::string TracklineDatabase::grand_and_size(SearchRun& r, const GroupSums& g, float mb, float floor,
+                                              std::string_view text, bool out_blanks) const {
   Fmt& f = r.fmt;
   track_sums(f.clear().lit("Grand Totals  "), 5, 7, 9, g);
   r.lss.line(kRule);
   r.lss.line(f.view());
   r.ctx.out << kRule << '\n' << ' ' << f.view() << '\n';
+  if (out_blanks) r.ctx.out << "\n\n";
   track_sums(f.clear().lit("Grand Totals"), 5, 8, 10, g);
   r.lsl.line("");
   r.lsl.line(kRule);
   r.lsl.line(f.view());
-  // Megabytes: 64-bit record product, then single precision.
-  float mb = static_cast<float>(g.records * 121) / 1000000.0f;
-  if (mb < 0.11f) mb = 0.101f;
-  f.clear().F(mb, 6, 1).lit(" Megabytes needed to store standard MGD77 data from this SEARCH");
+  if (mb < 0.11f) mb = floor;
+  f.clear().F(mb, 6, 1).lit(text);
   const std::string mbline = f.str();
   for (TextOut* o : {&r.lsl, &r.lss}) {
     o->line("");

@@ -33,6 +33,13 @@ class TracklineDatabase : public SearchDatabase {
   void group_lines(SearchRun& run, const std::string& name, const GroupSums& g) const override;
   std::string grand_lines(SearchRun& run, const GroupSums& g) const override;
   void limits(const SearchRun& run, bool selected, MgnLimits& l) const override;
+
+ protected:
+  // The grand totals and the size line "mb text" (mb below 0.11 becomes
+  // floor); with out_blanks two empty lines follow the totals on standard
+  // output. Returns the END text.
+  std::string grand_and_size(SearchRun& run, const GroupSums& g, float mb, float floor, std::string_view text,
+                             bool out_blanks) const;
 };
 
 // The miles of a 24-byte block's track inside the search polygons: for each
