@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "coast_b00.hpp"
+#include "demo_search.hpp"
 #include "fixtures.hpp"
 #include "inventory12_writer.hpp"
 #include "inventory_writer.hpp"
@@ -707,6 +708,40 @@ TEST(Psdraw, AeromagneticProjectsOnly) {
   ASSERT_NE(t, l.end());
   EXPECT_EQ(*(t + 3), "%.....start tracks for.....01010001 AERO01  ");
   EXPECT_EQ(*(t + 4), "pen01");
+}
+
+// ---------------------------------------------------------------- end to end
+
+TEST(Psdraw, SearchThenPlot) {
+  kxfix::TempDir dir("psdraw-e2e");
+  const std::string inv = dir / "inv/", coast = dir / "coast/";
+  kxfix::make_dirs(inv);
+  kxfix::make_dirs(coast);
+  const std::string work = kxfix::make_work_area(dir / "work", "DEMO");
+  kxfix::write_demo_trackline(inv, work, "DEMO");
+  kxfix::write_demo_coastline(coast);
+  const kxfix::ToolRun search = kxfix::run_scripted(KX_TRAKFIND, {"trkvyx", "DEMO", inv, work}, {});
+  ASSERT_TRUE(search.last_message() && search.last_message()->kind == "END") << search.output;
+  const kxfix::ToolRun plot =
+      kxfix::run_scripted(KX_PSDRAW, {"DEMO", inv, work, coast, "SOUR", "sour", "BATHYMETRY"}, {});
+  ASSERT_TRUE(plot.last_message() != nullptr) << plot.output;
+  EXPECT_EQ(plot.last_message()->kind, "END") << plot.output;
+  EXPECT_EQ(plot.last_message()->text.rfind("POSTSCRIPT PLOT PROGRAM COMPLETE!|Plot File: DEMO.ps (", 0), 0u);
+  const std::string ps = kxfix::read_file(work + "DEMO/DEMO.ps");
+  EXPECT_GT(std::count(ps.begin(), ps.end(), '\n'), 100);
+  if (std::system("command -v gs >/dev/null 2>&1") == 0) {
+    EXPECT_EQ(std::system(("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage " + work + "DEMO/DEMO.ps").c_str()), 0);
+  }
+  // A trace to the work directory.
+  kxfix::make_dirs(work + "DEBUG1/");
+  std::system(("cp " + work + "DEMO.mgn " + work + "DEBUG1.mgn").c_str());
+  const kxfix::ToolRun traced =
+      kxfix::run_scripted(KX_PSDRAW, {"DEBUG1", inv, work, coast, "SING", "mono", "BATHYMETRY"}, {});
+  EXPECT_EQ(traced.last_message()->kind, "END") << traced.output;
+  const std::string chk = kxfix::read_file(work + "DEBUG1.chk");
+  EXPECT_EQ(chk.rfind(" Sstart KORVAN plotting program\n skey=DEBUG1  \n", 0), 0u) << chk;
+  EXPECT_NE(chk.find(" PLOT FRAME # 1\n"), std::string::npos) << chk;
+  EXPECT_NE(chk.find(" start Coastline file:"), std::string::npos) << chk;
 }
 
 // ---------------------------------------------------------------- counts
