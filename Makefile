@@ -1,8 +1,8 @@
 # Convenience wrapper around CMake.
 #   make        release build into build/
 #   make test   install build needs, sanitizer build into build-test/, run ctest
-#   make demo   release build, then write and run the sample collection in demo/
-#   make bench  release build, then run the benchmarks
+#   make demo   release build, then write the sample collection in build/demo/ and run the tools on it
+#   make bench  release build, then run the benchmarks (inputs kept in build/bench-data/)
 #   make fuzz   clang fuzz build, each target run FUZZ_SECONDS (default 60)
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 
@@ -23,7 +23,7 @@ test:
 	cd build-test && ctest --output-on-failure -j $(JOBS)
 
 demo: build
-	scripts/demo build demo
+	scripts/demo build build/demo
 
 bench: build
 	scripts/bench build

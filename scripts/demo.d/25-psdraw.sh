@@ -2,17 +2,19 @@
 # coastline, and renders page 1 to PNG when ghostscript is installed.
 # Runs after the search step that writes the Search Results file.
 if [ -f "${work}${key}.mgn" ]; then
-  "$bin/kx_psdraw" "$key" "$inventory" "$work" "$coast" SOUR sour BATHYMETRY | tail -n 3
+  tool kx_psdraw "$key" "$inventory" "$work" "$coast" SOUR sour BATHYMETRY
   ps="${work}${key}/${key}.ps"
-  echo "Plot file: $ps ($(grep -c '^%%Page:' "$ps") pages)"
-  if command -v gs >/dev/null 2>&1; then
-    png="${work}${key}/${key}.png"
-    gs -q -dSAFER -dBATCH -dNOPAUSE -sPAPERSIZE=letter -dFIXEDMEDIA -sDEVICE=png16m -r72 \
-      -dFirstPage=1 -dLastPage=1 -sOutputFile="$png" "$ps"
-    echo "Page 1:    $png"
-  else
-    echo "(ghostscript not installed: no PNG rendering)"
+  if [ -f "$ps" ]; then
+    say "plot: $ps ($(grep -c '^%%Page:' "$ps") pages)"
+    if command -v gs >/dev/null 2>&1; then
+      png="${work}${key}/${key}.png"
+      gs -q -dSAFER -dBATCH -dNOPAUSE -sPAPERSIZE=letter -dFIXEDMEDIA -sDEVICE=png16m -r72 \
+        -dFirstPage=1 -dLastPage=1 -sOutputFile="$png" "$ps"
+      if [ -s "$png" ]; then say "page 1 as PNG: $png"; else say "ghostscript wrote no PNG"; mark failed; fi
+    else
+      say "(ghostscript not installed: no PNG rendering)"
+    fi
   fi
 else
-  echo "kx_psdraw: no Search Results file ${work}${key}.mgn yet (the search step writes it)"
+  skip "no Search Results file $(rel "${work}${key}.mgn") (the search step writes it)"
 fi

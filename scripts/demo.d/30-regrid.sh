@@ -10,17 +10,13 @@ if [ -n "${gridinv:-}" ] && [ -f "${gridinv}grddb1.inv" ]; then
   # columns, radius limit, precision, empty value, cell type, water datum.
   desc=(1 27 30 60 61 -80 -30 60 61 5 10 -32768 2 0)
   echo "-- kx_regrid: design area.g98 from grddb1"
-  "$bin/kx_regrid" littleEndian "" template "$gridout" area.g98 "$gridinv" "$gridcd" "$gridcfg" "${desc[@]}" \
-    dfGRD boBIGENDIAN hsGRDQRSC ecKEEP , deALL grddb1 | grep '\^' | tail -n 1
+  tool kx_regrid littleEndian "" template "$gridout" area.g98 "$gridinv" "$gridcd" "$gridcfg" "${desc[@]}" \
+    dfGRD boBIGENDIAN hsGRDQRSC ecKEEP , deALL grddb1
   echo "-- kx_regrid: re-format area.g98 to area.asc"
-  "$bin/kx_regrid" littleEndian "$gridout" area.g98 "$gridout" area.asc "" "" "" "${desc[@]}" \
-    dfARD boBIGENDIAN hsGRDARCINFO ecKEEP , deALL | grep '\^' | tail -n 1
-  echo "-- korvan-rastercat: rows 1 to 2 of area.g98"
-  printf '%s\n1\n2\n' "$gridout/area.g98" | "$bin/korvan-rastercat" | sed -n '/ Row:/,$p'
-  echo "Outputs in $gridout:"
-  ls -l "$gridout"
+  tool kx_regrid littleEndian "$gridout" area.g98 "$gridout" area.asc "" "" "" "${desc[@]}" \
+    dfARD boBIGENDIAN hsGRDARCINFO ecKEEP , deALL
   echo "First lines of $gridout/area.asc:"
   head -n 7 "$gridout/area.asc" | cut -c 1-80
 else
-  echo "kx_regrid: no grid database in the demo collection"
+  skip "no grid database in the demo collection"
 fi

@@ -9,7 +9,7 @@ if [ -n "${hydkey:-}" ] && [ -f "${work}${hydkey}.mgn" ]; then
   for run in "Single dfA93 all.a93 XHO00" "Multiple dfXYA all.a93 XHO00" "Single dfA93 nad83.a93 XHO31"; do
     set -- $run
     echo "-- kx_sndget $1 $2 $4"
-    echo "$hydvolume2" | "$bin/kx_sndget" littleEndian hydvyx "$hydkey" "$work" "$hydout" "$3" "$software" \
+    answering "$hydvolume2" kx_sndget littleEndian hydvyx "$hydkey" "$work" "$hydout" "$3" "$software" \
       "$volume" "$cfgdir" NONE "$1" "$2" 111111111111111111111111 "$4" 11111111 siNEGATIVE duMETERS
   done
   echo "Outputs in $hydout:"
@@ -18,5 +18,5 @@ if [ -n "${hydkey:-}" ] && [ -f "${work}${hydkey}.mgn" ]; then
   head -n 3 "${hydout}all.a93"
   head -n 3 "${hydout}nad83.a93"
 else
-  echo "kx_sndget: no hydrographic Search Results file in the demo collection"
+  skip "no hydrographic Search Results file in the demo collection"
 fi

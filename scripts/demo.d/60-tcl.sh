@@ -3,12 +3,12 @@
 # coastline polylines of the bay.
 tclext="$build/tclext"
 if ! command -v tclsh8.6 >/dev/null || [ ! -f "$tclext/libkorvantcl.so" ]; then
-  echo "Tcl extension: tclsh8.6 or $tclext/libkorvantcl.so missing, step skipped"
+  skip "tclsh8.6 or $tclext/libkorvantcl.so missing"
 else
   grid="${work}grid/area.g98"
   R=$(awk 'NR > 1 && length($0) > 24 && substr($0, 18, 7) ~ /^ *[0-9]+$/ {print substr($0, 18, 7) + 0; exit}' \
         "${work}${key}.mgn" 2>/dev/null || true)
-  tclsh8.6 <<TCL || echo "Tcl extension: tclsh step failed"
+  tclout=$(tclsh8.6 <<TCL 2>&1) || { say "tclsh step failed"; mark failed; }
 lappend auto_path [file normalize {$tclext}]
 puts "package Korvantcl [package require Korvantcl]"
 if {[file exists {$grid}]} {puts "fgridget area.g98: [fgridget {$grid}]"}
@@ -27,4 +27,6 @@ while {\$r ne ""} {
 close \$f
 puts "fmapget: \$n polylines in the bay at Medium resolution"
 TCL
+  echo "$tclout"
+  while IFS= read -r line; do say "$(printf '%s' "$line" | cut -c 1-100)"; done <<<"$tclout"
 fi

@@ -2,12 +2,12 @@
 # MGD77 file per survey with the records inside the search polygon.
 if [ -n "${trkkey:-}" ] && [ -f "${work}${trkkey}.mgn" ]; then
   trkout="${work}${trkkey}/"
-  "$bin/kx_trakget" littleEndian trkvyx "$trkkey" "$work" "$trkout" x "$software" "$volume" "$cfgdir" CARTER \
-    Multiple dfA77 111111111111111111111111 XHO00 11111111 siPOSITIVE duMETERS </dev/null
+  tool kx_trakget littleEndian trkvyx "$trkkey" "$work" "$trkout" x "$software" "$volume" "$cfgdir" CARTER \
+    Multiple dfA77 111111111111111111111111 XHO00 11111111 siPOSITIVE duMETERS
   echo "Outputs in $trkout:"
   ls -l "$trkout"
   echo "First line of ${trkout}T0000001.a77:"
   head -n 1 "${trkout}T0000001.a77"
 else
-  echo "kx_trakget: no trackline download search in the demo collection"
+  skip "no trackline download search in the demo collection"
 fi
