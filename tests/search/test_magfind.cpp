@@ -8,6 +8,7 @@
 
 #include "fixtures.hpp"
 #include "golden.hpp"
+#include "search_area.hpp"
 #include "inventory_writer.hpp"
 #include "search/aeromag.hpp"
 #include "search_files.hpp"
@@ -16,18 +17,12 @@ namespace {
 
 using kxfix::CriteriaFile;
 
-struct MagScene {
-  kxfix::TempDir dir{"magfind"};
-  std::string inv = dir / "inv/";
-  std::string work;
-  std::string key = "M0000001";
+struct MagScene : kxtest::SearchArea {
   kxfix::Inventory24Spec spec;
   kxfix::WrittenInventory24 written;
   kxfix::CodesSpec codes;
 
-  MagScene() {
-    kxfix::make_dirs(inv);
-    work = kxfix::make_work_area(dir / "work", key);
+  explicit MagScene(const std::string& k = "M0000001") : SearchArea("magfind", k) {
     spec.aeromagnetic = true;
     codes.end_line = false;
     codes.projects = {{"AAAA", "PROJECT ALPHA"}, {"CCCC", "PROJECT CHARLIE"}, {"DDDD", "PROJECT DELTA"}};
@@ -37,18 +32,7 @@ struct MagScene {
     written = kxfix::write_inventory24(inv + "arovyx.inv", spec);
     kxfix::write_codes_file(inv + "arovyx.cod", codes);
   }
-  void criteria(const CriteriaFile& c) { c.write(work + key + ".cri"); }
-  std::string mgn() const { return kxfix::read_file(work + key + ".mgn"); }
-  std::string lsl() const { return kxfix::read_file(work + key + "/" + key + ".lsl"); }
-  std::string lss() const { return kxfix::read_file(work + key + "/" + key + ".lss"); }
-  std::string chk() const { return kxfix::read_file(work + key + ".chk"); }
-  kxfix::ToolRun run() {
-    std::istringstream in;
-    std::ostringstream out;
-    kx::ToolContext ctx({"arovyx", key, inv, work}, in, out, [] { return 20240115; });
-    kx::run_in_context(ctx, kx::magfind);
-    return kxfix::split_output(out.str());
-  }
+  kxfix::ToolRun run() const { return run_body("arovyx", kx::magfind); }
 };
 
 // An aeromagnetic survey: total field digital, radiometrics both, one square.
@@ -250,8 +234,6 @@ TEST(MagfindDetail, MilesZeroAndMissingEndRecord) {
 void jump_scene(MagScene& m) {
   m.spec.surveys = {aero("DDDD0001", "D1"), aero("AAAA0002", "A2"), aero("CCCC0001", "C1"),
                     aero("BBBB0001", "B1"), aero("AAAA0001", "A1"), aero("CCCC0002", "C2")};
-  m.key = "DEBUGX";
-  m.work = kxfix::make_work_area(m.dir / "work", m.key);
   m.write();
 }
 
@@ -259,7 +241,7 @@ TEST(MagfindWalk, IncludeListJumpsByProject) {
   for (const std::vector<CriteriaFile::Source>& list :
        {std::vector<CriteriaFile::Source>{{"AAAA", "", ""}, {"CCCC", "", ""}},
         std::vector<CriteriaFile::Source>{{"CCCC", "", ""}, {"AAAA", "", ""}}}) {
-    MagScene m;
+    MagScene m("DEBUGX");
     jump_scene(m);
     CriteriaFile cf;
     cf.key("DEBUGX").sour('+', list).end();
@@ -275,7 +257,7 @@ TEST(MagfindWalk, IncludeListJumpsByProject) {
 }
 
 TEST(MagfindWalk, ExcludeListOutOfOrder) {
-  MagScene m;
+  MagScene m("DEBUGX");
   jump_scene(m);
   CriteriaFile cf;
   cf.key("DEBUGX").sour('-', {{"CCCC", "", ""}, {"AAAA", "", ""}}).para('+', "100000000000").end();
@@ -286,9 +268,7 @@ TEST(MagfindWalk, ExcludeListOutOfOrder) {
 }
 
 TEST(MagfindWalk, LongerDebugKeyTracesNoSurveys) {
-  MagScene m;
-  m.key = "DEBUGXY";
-  m.work = kxfix::make_work_area(m.dir / "work", m.key);
+  MagScene m("DEBUGXY");
   m.spec.surveys = {aero("AAAA0001", "A1")};
   m.write();
   m.criteria(CriteriaFile().key("DEBUGXY").end());
