@@ -1,59 +1,42 @@
-// Times the downloads' record loops against a plain sequential read of the
-// same file in the same run: kx_sndget over one hydrographic survey of
-// 9,999,999 B93 records (140 MB) written as HYD93 text and as binary integer
-// XYZ; kx_sndget over 10^6 of them shifted to NAD 27 against no shift; and
-// kx_trakget over 10^6 compact MGD77 records with Carter's correction,
-// written as MGD77 text.
-#include <chrono>
+// The downloads' record loops: kx_sndget over one hydrographic survey of
+// 9,999,999 B93 records (140 MB) written as HYD93 text and as binary B93,
+// against reading the input plus writing an output of the same size;
+// kx_sndget over 10^6 of them shifted to NAD 27 against the same download
+// without a shift; and kx_trakget over 10^6 compact MGD77 records with
+// Carter's correction, written as MGD77 text, against reading plus writing.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "bench_timing.hpp"
-#include "download/sndget.hpp"
-#include "download/trakget.hpp"
+#include "bench_jobs.hpp"
 #include "download/records.hpp"
 #include "download_files.hpp"
 #include "fixtures.hpp"
 #include "search_files.hpp"
-#include "support/tool.hpp"
 
 namespace {
 
 constexpr std::int64_t kRecords = 9999999;  // the most a Search Results line can count
+constexpr std::int64_t kMillion = 1000000;
+const std::string kMask = "11100000000000000000";
 
-double download(const std::vector<std::string>& args, void (*tool)(kx::ToolContext&) = kx::sndget) {
-  std::istringstream in;
-  std::ostringstream out;
-  kx::ToolContext ctx(args, in, out);
-  auto t0 = std::chrono::steady_clock::now();
-  kx::run_in_context(ctx, tool);
-  double s = kxbench::seconds_since(t0);
-  if (out.str().find("^END") == std::string::npos) std::printf("run failed:\n%s", out.str().c_str());
-  return s;
-}
-
-}  // namespace
-
-int main() {
-  kxfix::TempDir t("bench-download");
-  const std::string vol = kxfix::write_volume(t / "vol", {"HYDVYX01", "TRKVYX01"});
-  const std::string cfg = t / "cfg/";
-  kxfix::write_korvan_cfg(cfg, {{"HYDVYX01", vol}, {"TRKVYX01", vol}});
-  const std::string soft = t / "soft/";
+void write_inputs(const std::string& dir) {
+  const std::string vol = kxfix::write_volume(dir + "vol", {"HYDVYX01", "TRKVYX01"});
+  kxfix::write_korvan_cfg(dir + "cfg/", {{"HYDVYX01", vol}, {"TRKVYX01", vol}});
+  const std::string soft = dir + "soft/";
   kxfix::write_datum_areas(soft);
   kxfix::write_carter_tables(soft, kxfix::default_carter());
-  const std::string work = kxfix::make_work_area(t / "work", "BENCH");
+  const std::string work = kxfix::make_work_area(dir + "work", "BENCH");
+  kxfix::make_dirs(dir + "out");
   kxfix::write_hyd_mgn(work + "BENCH.mgn", "BENCH", {},
                        {kxfix::hyd_survey("Q0000001", "H0000001", "0101", "big", kRecords)});
 
   // The survey file, written a block at a time.
-  const std::string path = kxfix::write_survey_file(vol, "b93", "0101", "big     ", "");
   {
-    std::ofstream f(path, std::ios::binary);
-    std::vector<kxfix::B93Point> block(100000);
+    std::ofstream f(kxfix::write_survey_file(vol, "b93", "0101", "big     ", ""), std::ios::binary);
+    std::vector<kxfix::B93Point> block;
     for (std::int64_t done = 0; done < kRecords;) {
       std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>(100000, kRecords - done));
       block.resize(n);
@@ -68,41 +51,20 @@ int main() {
     }
   }
 
-  auto args = [&](const char* key, const char* type, const char* hdatum) {
-    return std::vector<std::string>{"littleEndian", "", key, work, "/dev/", "null", soft, vol, cfg, "CARTER",
-                                    "Single", type, "111111111111111111111111", hdatum, "11111111", "siNEGATIVE",
-                                    "duMETERS"};
-  };
-  kxbench::plain_read(path, kx::kB93Len);  // warm the page cache
-  const double base = kxbench::plain_read(path, kx::kB93Len);
-  const double a93 = download(args("BENCH", "dfA93", "XHO00"));
-  const double xyi = download(args("BENCH", "dfXYI", "XHO00"));
-  std::printf("plain read of %lld B93 records: %.3f s\n", static_cast<long long>(kRecords), base);
-  std::printf("dfA93: %.3f s (%.1f x plain read)\n", a93, a93 / base);
-  std::printf("dfXYI: %.3f s (%.1f x plain read)\n", xyi, xyi / base);
-
-  // The first million records again, a NAD 83 survey in the Conus grid area,
-  // shifted back to NAD 27 record by record.
-  constexpr std::int64_t kMillion = 1000000;
-  kxfix::make_work_area(t / "work", "DATUM");
-  kx::MgnSurvey datum = kxfix::hyd_survey("Q0000001", "H0000001", "0101", "big", kMillion, "XHO31");
-  kxfix::write_hyd_mgn(work + "DATUM.mgn", "DATUM", {}, {datum});
+  // The first million records again, a NAD 83 survey in the Conus grid area;
+  // each run starts from the saved header file, as a run rewrites it.
+  kxfix::make_work_area(dir + "work", "DATUM");
+  kxfix::write_hyd_mgn(work + "DATUM.mgn", "DATUM", {},
+                       {kxfix::hyd_survey("Q0000001", "H0000001", "0101", "big", kMillion, "XHO31")});
   std::string h = kxfix::h93_text(1);
   kxfix::set_h93_line(h, 1, 7, "XHO31");
   kxfix::set_h93_line(h, 1, 12, kxfix::h93_limits_line(41.0, 40.0, -71.0, -70.0));
-  kxfix::write_file(work + "DATUM/DATUM.h93", h);
-  const double plain = download(args("DATUM", "dfXYI", "XHO00"));
-  kxfix::write_file(work + "DATUM/DATUM.h93", h);
-  const double shifted = download(args("DATUM", "dfXYI", "XHO06"));
-  std::printf("%lld B93 records to dfXYI: no shift %.3f s, XHO06 %.3f s (%.1f x)\n",
-              static_cast<long long>(kMillion), plain, shifted, shifted / plain);
+  kxfix::write_file(dir + "DATUM.h93", h);
 
-  // A million compact MGD77 records of travel times, corrected by Carter's tables.
-  const std::string mask = "11100000000000000000";
-  kxfix::make_work_area(t / "work", "TRACK");
-  const std::string c77 = kxfix::write_survey_file(vol, "c77", "0101", "track001", "");
+  // A million compact MGD77 records of travel times, for Carter's tables.
+  kxfix::make_work_area(dir + "work", "TRACK");
   {
-    std::ofstream f(c77, std::ios::binary);
+    std::ofstream f(kxfix::write_survey_file(vol, "c77", "0101", "track001", ""), std::ios::binary);
     std::vector<kxfix::C77Point> block(100000);
     for (std::int64_t done = 0; done < kMillion; done += 100000) {
       for (std::size_t i = 0; i < block.size(); ++i) {
@@ -113,7 +75,7 @@ int main() {
         block[i].i4[1] = 1200000;
         block[i].i4[2] = static_cast<std::int32_t>(3000 + k % 60000);
       }
-      const std::string bytes = kxfix::c77_bytes(block, mask);
+      const std::string bytes = kxfix::c77_bytes(block, kMask);
       f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
   }
@@ -124,15 +86,61 @@ int main() {
   s.records = kMillion;
   s.first = 1;
   s.last = kMillion;
-  s.mask = mask;
+  s.mask = kMask;
   s.file = "track001";
   spec.surveys = {s};
   kxfix::write_mgn_file(work + "TRACK.mgn", spec);
-  const std::size_t len = kx::C77Mask::parse(mask).record_length();
-  kxbench::plain_read(c77, len);
-  const double cbase = kxbench::plain_read(c77, len);
-  const double a77 = download(args("TRACK", "dfA77", "XHO00"), kx::trakget);
-  std::printf("plain read of %lld compact MGD77 records: %.3f s\n", static_cast<long long>(kMillion), cbase);
-  std::printf("kx_trakget CARTER dfA77: %.3f s (%.1f x plain read)\n", a77, a77 / cbase);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string dir = kxbench::data_dir(argc, argv, "download");
+  kxbench::ensure_data(dir, [&] { write_inputs(dir); });
+  const std::string vol = dir + "vol/", work = dir + "work/", out = dir + "out/";
+  const std::string b93 = vol + "b93/0101/big     .b93", c77 = vol + "c77/0101/track001.c77";
+  auto args = [&](const char* tool, const char* key, const char* name, const char* type, const char* hdatum) {
+    return std::vector<std::string>{tool, "littleEndian", "", key, work, out, name, dir + "soft/", vol, dir + "cfg/",
+                                    "CARTER", "Single", type, "111111111111111111111111", hdatum, "11111111",
+                                    "siNEGATIVE", "duMETERS"};
+  };
+  kxbench::Job j;
+  j.input = "9,999,999 B93 records, 140 MB";
+  j.ref_kind = "readwrite";
+  j.ref = {b93};
+  j.note = "reference: cat of the input plus writing as many bytes as the output";
+  for (const char* type : {"dfA93", "dfB93"}) {
+    j.name = std::string("kx_sndget ") + type;
+    j.ours = args("kx_sndget", "BENCH", "big.out", type, "XHO00");
+    j.outputs = {out + "big.out"};
+    kxbench::print_job(j);
+  }
+
+  // The datum shift against the same download without it.
+  auto restore = [&](std::vector<std::string> a) {
+    a[0] = "cp '" + dir + "DATUM.h93' '" + work + "DATUM/DATUM.h93' && exec \"$KX_BIN/kx_sndget\" \"$@\"";
+    a.insert(a.begin(), {"bash", "-c"});
+    a.insert(a.begin() + 3, "_");
+    return a;
+  };
+  j.name = "kx_sndget datum shift";
+  j.input = "1,000,000 B93 records to dfB93";
+  j.ours = restore(args("", "DATUM", "shift.out", "dfB93", "XHO06"));
+  j.outputs = {out + "shift.out"};
+  j.ref_kind = "command";
+  j.ref = restore(args("", "DATUM", "plain.out", "dfB93", "XHO00"));
+  j.ref_outputs = {out + "plain.out"};
+  j.note = "NAD 83 to NAD 27 by the grids; reference: the same download without a shift";
+  kxbench::print_job(j);
+
+  j = {};
+  j.name = "kx_trakget CARTER dfA77";
+  j.input = "1,000,000 compact MGD77 records";
+  j.ours = args("kx_trakget", "TRACK", "track.a77", "dfA77", "XHO00");
+  j.outputs = {out + "track.a77"};
+  j.ref_kind = "readwrite";
+  j.ref = {c77};
+  j.note = "reference: cat of the input plus writing as many bytes as the output";
+  kxbench::print_job(j);
   return 0;
 }
