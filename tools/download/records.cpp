@@ -182,7 +182,9 @@ bool Uncompactor::read(const unsigned char* p, Rec77& r) const {
   const bool carter_depth = r.corr[0] == '6' && r.corr[1] == '3' && r.depth != kNoDepth;
   if (corrector_ != nullptr && r.tt != 999999 && !carter_depth) {
     std::int32_t m = corrector_->depth_m(flat, flon, static_cast<float>(r.tt) / 1e4f);
-    if (m > 0) {
+    // A table depth that would not fit the record's depth field (tenths of
+    // a metre, below the 999999 "no depth" value) is not taken.
+    if (m > 0 && m < 99999) {
       r.depth = m * 10;
       r.corr[0] = '6';
       r.corr[1] = '3';

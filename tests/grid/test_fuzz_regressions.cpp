@@ -1,0 +1,31 @@
+// Inputs found by fuzzing the grid readers, kept as small cases.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "fixtures.hpp"
+#include "grid/rastercat.hpp"
+#include "grid_files.hpp"
+
+namespace {
+
+// A grid header with an unknown cell type and two thousand million rows once
+// kept the lister walking (and listing) rows the file could not hold; it now
+// stops at once.
+TEST(FuzzRegressions, ListerStopsOnAnUnknownCellType) {
+  kxfix::TempDir d("grid-fuzz");
+  kxfix::Grd98Fixture g;
+  g.spec = {.latDeg = 27, .latCell = 60, .rows = 1, .lonDeg = -80, .lonCell = 60, .cols = 1, .numType = 2};
+  g.cells = {1};
+  g.word_overrides = {{8, 0x7fffffff}, {19, 3}};  // latNumCells, numType
+  kxfix::write_grd98(d / "bad.g98", g);
+  std::istringstream in(d / "bad.g98\n1\n9999\n");
+  std::ostringstream out;
+  kx::grid::list_grid(in, out, [](const std::string&) { return true; });
+  const std::string s = out.str();
+  EXPECT_NE(s.find(" ERROR, Bad numType: 3\n"), std::string::npos) << s;
+  EXPECT_EQ(s.find("END-O-FILE"), std::string::npos) << s;
+}
+
+}  // namespace
