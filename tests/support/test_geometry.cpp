@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "support/geometry.hpp"
@@ -34,6 +35,11 @@ TEST(UpdateLimits, Sequences) {
       {"180 after west of 0", {{0, -170}, {0, 180}}, 0, 0, -180, -170, 'n'},
       {"180 first", {{0, 180}, {0, 170}}, 0, 0, 170, 180, 'n'},
       {"single point", {{10, 20}}, 10, 10, 20, 20, 'n'},
+      // A step across 180° less than 180° from the box's far side must not
+      // stretch the box the long way round.
+      {"east of 0 then across 180", {{10, 5}, {5, 10}, {6, 170}, {4, -170}}, 10, 4, 5, 190, 'y'},
+      {"box corners across 180", {{6, 170}, {4, -170}}, 6, 4, 170, 190, 'y'},
+      {"west of 0 then across 180", {{0, -5}, {0, -100}, {0, -170}, {0, 170}}, 0, 0, 170, 355, 'y'},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +134,49 @@ TEST(InPoly, ManyCrossingsNeedNoList) {
   EXPECT_FALSE(kx::in_poly(5.0f, 299.5f, -n, p.data()));  // beyond it
   EXPECT_TRUE(kx::in_poly(5.0f, 0.5f, -n, p.data()));     // inside the first tooth
   EXPECT_FALSE(kx::in_poly(5.0f, 1.5f, -n, p.data()));    // between teeth
+}
+
+TEST(PolySlabs, AgreesWithInPolyEverywhere) {
+  // Polygons with shared vertex latitudes, a near-level edge, a dateline
+  // crossing and a self-crossing star; points on a fine lattice that includes
+  // every vertex latitude and longitude, plus NaN.
+  const std::vector<float> square = {0, 0, 0, 10, 10, 10, 10, 0};
+  const std::vector<float> dateline = {-5, 170, -5, 190, 5, 190, 5, 170};
+  const std::vector<float> level = {0, 0, 0, 10, 10.0004f, 10, 10, 0};
+  const std::vector<float> star = {0, 5, 10, 8, 3, 0, 3, 10, 10, 2, 6, 5, 6, 5.0f};
+  std::vector<float> comb;
+  for (int i = 0; i < 20; ++i) comb.insert(comb.end(), {0.0f, 2.0f * i, 10.0f, 2.0f * i + 0.5f, 0.3f * i, 2.0f * i + 1.0f});
+  comb.insert(comb.end(), {-1.0f, 40.0f, -1.0f, 0.0f});
+  std::vector<float> circle;
+  for (int k = 0; k < 50; ++k)
+    circle.insert(circle.end(), {5 + 5 * std::sin(0.12566371f * static_cast<float>(k)), 5 + 5 * std::cos(0.12566371f * static_cast<float>(k))});
+  struct P {
+    const std::vector<float>* v;
+    int count;
+  } polys[] = {{&square, 4}, {&dateline, -4}, {&level, 4}, {&star, 7}, {&comb, -62}, {&circle, 50}};
+  for (const P& p : polys) {
+    SCOPED_TRACE(p.count);
+    const kx::PolySlabs slabs(p.count, p.v->data());
+    std::vector<float> lats, lons;
+    for (float a = -2; a <= 12; a += 0.0625f) lats.push_back(a);
+    for (float o = -5; o <= 45; o += 0.125f) lons.push_back(o);
+    for (std::size_t i = 0; i < p.v->size(); i += 2) {
+      lats.push_back((*p.v)[i]);
+      lons.push_back((*p.v)[i + 1]);
+    }
+    lons.insert(lons.end(), {175, -175, 185, 365, -185});
+    lats.push_back(std::nanf(""));
+    int disagree = 0, in = 0;
+    for (float lat : lats)
+      for (float lon : lons) {
+        const bool want = kx::in_poly(lat, lon, p.count, p.v->data());
+        in += want;
+        if (slabs.inside(lat, lon) != want && ++disagree < 5) ADD_FAILURE() << lat << " " << lon;
+      }
+    EXPECT_EQ(disagree, 0);
+    EXPECT_GT(in, 0);
+  }
+  EXPECT_FALSE(kx::PolySlabs().inside(0, 0));
 }
 
 }  // namespace

@@ -32,6 +32,15 @@ void update_limits(float lat, float lon, Box& b, int npt) {
       b.flag = 'n';
       return;
     }
+    // The step from the previous point crossed 180°, so the box must hold
+    // that meridian: keep it in 0..360 from here on. Without this, a point
+    // less than 180° from the box's far side would stretch the box the long
+    // way round and leave the crossing outside it.
+    if (b.x180 && b.flag == 'n') {
+      b.flag = 'y';
+      if (b.west < 0.0f) b.west += 360.0f;
+      if (b.east < 0.0f) b.east += 360.0f;
+    }
   }
   if (b.flag == 'y' && L < 0.0f) L = L + 360.0f;
 
