@@ -10,6 +10,7 @@
 #include "support/items.hpp"
 #include "support/message.hpp"
 #include "support/outfile.hpp"
+#include "support/text.hpp"
 
 namespace kx {
 
@@ -137,8 +138,9 @@ void hdrlist(ToolContext& ctx) {
       fail(ctx, "ERROR, Survey pointer outside Inventory:" + std::string(trim(qrsc)) + " " + std::to_string(R),
            "QRSC Number or Survey Id MISMATCH!");
     if (!padded_equal(qrsc, inv_qrsc) || !padded_equal(id, inv_id)) {
-      std::string text = "ERROR MISMATCH:" + fit(qrsc, 8) + " " + std::string(inv_qrsc) + " " + fit(id, 8) + " " +
-                         std::string(inv_id);
+      // The inventory's bytes may be anything when the pointer is wrong.
+      std::string text = "ERROR MISMATCH:" + fit(qrsc, 8) + " " + message_safe(inv_qrsc) + " " + fit(id, 8) + " " +
+                         message_safe(inv_id);
       fail(ctx, trim_right(text), "QRSC Number or Survey Id MISMATCH!");
     }
     if (to_list) {

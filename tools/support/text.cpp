@@ -55,4 +55,13 @@ void trim_a_string(std::string& field, int& len) {
   for (std::size_t k = o; k < field.size(); ++k) field[k] = ' ';
 }
 
+std::string message_safe(std::string_view bytes) {
+  std::string out(bytes);
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7e || c == '^') c = '?';
+  }
+  return out;
+}
+
 }  // namespace kx

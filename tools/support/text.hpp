@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kx {
 
@@ -20,5 +21,10 @@ void swap_i4(std::int32_t& v) noexcept;
 // separated, left-aligned text; len becomes the position of the last
 // character copied. The rest of the field is blanked.
 void trim_a_string(std::string& field, int& len);
+
+// Bytes read from a damaged file made fit for a message line: every byte
+// that is not printable ASCII, and the "^" that separates a message line's
+// parts, becomes "?".
+std::string message_safe(std::string_view bytes);
 
 }  // namespace kx
