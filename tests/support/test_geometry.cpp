@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "support/geometry.hpp"
@@ -135,5 +136,47 @@ TEST(InPoly, ManyCrossingsNeedNoList) {
   EXPECT_FALSE(kx::in_poly(5.0f, 1.5f, -n, p.data()));    // between teeth
 }
 
+TEST(PolySlabs, AgreesWithInPolyEverywhere) {
+  // Polygons with shared vertex latitudes, a near-level edge, a dateline
+  // crossing and a self-crossing star; points on a fine lattice that includes
+  // every vertex latitude and longitude, plus NaN.
+  const std::vector<float> square = {0, 0, 0, 10, 10, 10, 10, 0};
+  const std::vector<float> dateline = {-5, 170, -5, 190, 5, 190, 5, 170};
+  const std::vector<float> level = {0, 0, 0, 10, 10.0004f, 10, 10, 0};
+  const std::vector<float> star = {0, 5, 10, 8, 3, 0, 3, 10, 10, 2, 6, 5, 6, 5.0f};
+  std::vector<float> comb;
+  for (int i = 0; i < 20; ++i) comb.insert(comb.end(), {0.0f, 2.0f * i, 10.0f, 2.0f * i + 0.5f, 0.3f * i, 2.0f * i + 1.0f});
+  comb.insert(comb.end(), {-1.0f, 40.0f, -1.0f, 0.0f});
+  std::vector<float> circle;
+  for (int k = 0; k < 50; ++k)
+    circle.insert(circle.end(), {5 + 5 * std::sin(0.12566371f * static_cast<float>(k)), 5 + 5 * std::cos(0.12566371f * static_cast<float>(k))});
+  struct P {
+    const std::vector<float>* v;
+    int count;
+  } polys[] = {{&square, 4}, {&dateline, -4}, {&level, 4}, {&star, 7}, {&comb, -62}, {&circle, 50}};
+  for (const P& p : polys) {
+    SCOPED_TRACE(p.count);
+    const kx::PolySlabs slabs(p.count, p.v->data());
+    std::vector<float> lats, lons;
+    for (float a = -2; a <= 12; a += 0.0625f) lats.push_back(a);
+    for (float o = -5; o <= 45; o += 0.125f) lons.push_back(o);
+    for (std::size_t i = 0; i < p.v->size(); i += 2) {
+      lats.push_back((*p.v)[i]);
+      lons.push_back((*p.v)[i + 1]);
+    }
+    lons.insert(lons.end(), {175, -175, 185, 365, -185});
+    lats.push_back(std::nanf(""));
+    int disagree = 0, in = 0;
+    for (float lat : lats)
+      for (float lon : lons) {
+        const bool want = kx::in_poly(lat, lon, p.count, p.v->data());
+        in += want;
+        if (slabs.inside(lat, lon) != want && ++disagree < 5) ADD_FAILURE() << lat << " " << lon;
+      }
+    EXPECT_EQ(disagree, 0);
+    EXPECT_GT(in, 0);
+  }
+  EXPECT_FALSE(kx::PolySlabs().inside(0, 0));
+}
 
 }  // namespace

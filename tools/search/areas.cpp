@@ -14,7 +14,9 @@ bool SearchAreas::inside(float lat, float lon) const {
     // No edge of the polygon reaches outside its latitude range, so a point
     // outside that range cannot be inside.
     if (lat < lat_min[static_cast<std::size_t>(p)] || lat > lat_max[static_cast<std::size_t>(p)]) continue;
-    if (in_poly(lat, lon, count(p), vertices(p))) return true;
+    const bool in = slabs.size() == static_cast<std::size_t>(npoly) ? slabs[static_cast<std::size_t>(p)].inside(lat, lon)
+                                                                     : in_poly(lat, lon, count(p), vertices(p));
+    if (in) return true;
   }
   return false;
 }
@@ -69,6 +71,7 @@ bool ccpoly(ListReader& reader, SearchAreas& s, const EchoLine& echo, std::strin
   s.npoly = 0;
   s.used = 0;
   s.area.flag = ' ';
+  s.slabs.clear();
   Fmt f;
   for (;;) {
     echo("");
@@ -142,6 +145,7 @@ bool ccpoly(ListReader& reader, SearchAreas& s, const EchoLine& echo, std::strin
     s.used = at + 1 + 2 * stored;
   }
   fixpoly(s);
+  for (int p = 0; p < s.npoly; ++p) s.slabs.emplace_back(s.count(p), s.vertices(p));
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "search/inventory.hpp"
 #include "search/results.hpp"
@@ -40,6 +41,9 @@ struct SearchAreas {
   int npoly = 0;
   std::array<int, 100> start{};  // index of each polygon's count in table
   std::array<float, 100> lat_min{}, lat_max{};
+  // The polygons prepared for point tests once read (empty: in_poly on the
+  // table); built by the criteria reader after the table is final.
+  std::vector<PolySlabs> slabs;
   Box area = start_box();
   std::array<std::int16_t, kMaxSquareList + 1> squares{};
   int nsquares = 0;

@@ -1,5 +1,6 @@
 #include "geometry.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx {
@@ -98,6 +99,51 @@ bool in_poly(float lat, float lon, int count, const float* v) {
         xc = lonlo + (lat - latlo) / ((lathi - latlo) / (lonhi - lonlo));
       if (xc < x) inside = !inside;
     }
+  }
+  return inside;
+}
+
+PolySlabs::PolySlabs(int count, const float* v) : count_(count) {
+  const int n = count < 0 ? -count : count;
+  std::vector<Edge> all;
+  for (int i = 0; i < n; ++i) {
+    const int j = i + 1 < n ? i + 1 : 0;
+    const float lati = v[2 * i], loni = v[2 * i + 1];
+    const float latj = v[2 * j], lonj = v[2 * j + 1];
+    cuts_.push_back(lati);
+    // Edges in_poly skips never cross.
+    if (std::fabs(lati - latj) <= 0.0005f) continue;
+    all.push_back(lati < latj ? Edge{lati, loni, latj, lonj} : Edge{latj, lonj, lati, loni});
+  }
+  std::sort(cuts_.begin(), cuts_.end());
+  cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
+  // Slab k holds the latitudes in (cuts_[k], cuts_[k + 1]]. A point there
+  // meets an edge's condition latlo < lat <= lathi exactly when the edge
+  // spans the whole slab, as its ends are vertex latitudes.
+  first_.push_back(0);
+  for (std::size_t k = 0; k + 1 < cuts_.size(); ++k) {
+    for (const Edge& e : all)
+      if (e.latlo <= cuts_[k] && e.lathi >= cuts_[k + 1]) edges_.push_back(e);
+    first_.push_back(static_cast<std::uint32_t>(edges_.size()));
+  }
+}
+
+bool PolySlabs::inside(float lat, float lon) const {
+  // Outside the vertex latitudes (or not a number) no edge can cross.
+  if (cuts_.size() < 2 || !(lat > cuts_.front() && lat <= cuts_.back())) return false;
+  float x = lon;
+  if (count_ < 1 && lon < 0.0f) x = lon + 360.0f;
+  if (count_ >= 1 && lon > 180.0f) x = lon - 360.0f;
+  const std::size_t k = static_cast<std::size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), lat) - cuts_.begin()) - 1;
+  bool inside = false;
+  for (std::uint32_t i = first_[k]; i < first_[k + 1]; ++i) {
+    const Edge& e = edges_[i];
+    float xc;
+    if (e.lonhi == e.lonlo)
+      xc = e.lonhi;
+    else
+      xc = e.lonlo + (lat - e.latlo) / ((e.lathi - e.latlo) / (e.lonhi - e.lonlo));
+    if (xc < x) inside = !inside;
   }
   return inside;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace kx {
 
@@ -28,5 +30,26 @@ void update_limits(float lat, float lon, Box& box, int npt);
 // latitude/longitude pairs (vertices[2i], vertices[2i+1]); a negative count
 // means the polygon's longitudes are kept in 0..360.
 bool in_poly(float lat, float lon, int count, const float* vertices);
+
+// A polygon prepared for many point tests: its edges grouped by latitude slab
+// (between consecutive distinct vertex latitudes), so that a point meets only
+// the few edges spanning its latitude instead of all of them. inside() gives
+// exactly in_poly's answer: the same edges cross, by the same arithmetic.
+// The vertices are copied; later changes to them are not seen.
+class PolySlabs {
+ public:
+  PolySlabs() = default;
+  PolySlabs(int count, const float* vertices);
+  bool inside(float lat, float lon) const;
+
+ private:
+  struct Edge {
+    float latlo, lonlo, lathi, lonhi;
+  };
+  int count_ = 0;
+  std::vector<float> cuts_;           // distinct vertex latitudes, ascending
+  std::vector<std::uint32_t> first_;  // slab k's edges: edges_[first_[k]] .. edges_[first_[k + 1]]
+  std::vector<Edge> edges_;
+};
 
 }  // namespace kx
