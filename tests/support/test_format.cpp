@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 
 #include "support/format.hpp"
@@ -24,6 +26,10 @@ TEST(Fmt, Fields) {
       {f().I(0, 4, 0).str(), "    "},
       {f().I(0, 4).str(), "   0"},
       {f().I(5, 6, 4).str(), "  0005"},
+      {f().SP().I(12, 3).str(), "+12"},  // sign and digits fill the field
+      {f().I(INT64_MIN, 20).str(), "-9223372036854775808"},
+      {f().I(-5, 70).str(), std::string(68, ' ') + "-5"},  // wider than any record field
+      {f().I(-5, 64, 3).str(), std::string(60, ' ') + "-005"},
       {f().SP().I(7, 5).F(1.5, 6, 2).S().I(7, 3).str(), "   +7 +1.50  7"},
       {f().F(0.5, 4, 3).str(), ".500"},
       {f().F(0.5, 5, 3).str(), "0.500"},
@@ -38,10 +44,37 @@ TEST(Fmt, Fields) {
       {f().F(-0.4, 2, 1).str(), "**"},
       {f().F(1.0e10, 8, 3).str(), "********"},
       {f().F(-12.345678f, 10, 4).str(), "  -12.3457"},
+      {f().F(0.125f, 6, 2).str(), "  0.13"},             // exact half of a real
+      {f().F(1.0000005, 10, 6).str(), "  1.000001"},      // a double's tie stays exact
+      {f().F(0.5f, 12, 9).str(), " 0.500000000"},
+      {f().F(1.0e10f, 22, 9).str(), "**********************"},
       {f().F(179.99999, 8, 3).str(), " 180.000"},
       {f().X(3).lit("x").str(), "   x"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(Fmt, RealsMatchCorrectRoundingAwayFromTies) {
+  // Single-precision values over many magnitudes, each written with 1 to 9
+  // decimals: apart from exact ties (which round away from zero here and to
+  // even in C), the digits are C's correctly rounded ones.
+  std::uint32_t seed = 12345;
+  int ties = 0;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float v = std::ldexp(static_cast<float>(seed >> 8) / 16777216.0f, static_cast<int>(seed % 40) - 20) *
+                    (seed & 0x80 ? -1.0f : 1.0f);
+    const int d = 1 + i % 9;
+    const long double s = static_cast<long double>(v) * std::pow(10.0L, d);
+    if (s - std::floor(s) == 0.5L) {
+      ++ties;
+      continue;
+    }
+    char want[64];
+    std::snprintf(want, sizeof want, "%30.*f", d, static_cast<double>(v));
+    ASSERT_EQ(kx::Fmt().F(v, 30, d).str(), want) << v << " d=" << d;
+  }
+  EXPECT_GT(ties, 0);
 }
 
 TEST(Fmt, NearestIntegerHalvesAwayFromZero) {

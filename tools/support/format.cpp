@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace kx {
 
@@ -61,6 +62,17 @@ Fmt& Fmt::I(std::int64_t v, int w, int m) {
     stars(w);
     return *this;
   }
+  // The field is built on the stack and appended at once: downloads write
+  // tens of millions of these, and one append costs less than three.
+  char field[64];
+  if (w <= static_cast<int>(sizeof field)) {
+    const int pad = w - len - (sign ? 1 : 0);
+    std::memset(field, ' ', static_cast<std::size_t>(pad));
+    if (sign) field[pad] = neg ? '-' : '+';
+    std::memcpy(field + (w - len), tmp + first, static_cast<std::size_t>(len));
+    buf_.append(field, static_cast<std::size_t>(w));
+    return *this;
+  }
   buf_.append(static_cast<std::size_t>(w - len - (sign ? 1 : 0)), ' ');
   if (sign) buf_.push_back(neg ? '-' : '+');
   buf_.append(tmp + first, static_cast<std::size_t>(len));
@@ -76,12 +88,25 @@ Fmt& Fmt::F(double v, int w, int d) {
   }
   // Scale in extended precision: for single-precision values (the tools'
   // reals) the product is exact, so ties are decided on the true value.
-  long double s = static_cast<long double>(v) * kPow10[d];
-  if (std::fabs(s) >= 9.0e18L) {
-    stars(w);
-    return *this;
+  // A single-precision value times 10^d for d <= 9 needs at most 24 + 21
+  // significant bits, so double holds that product exactly too, and much
+  // faster: the same rounded integer either way.
+  std::int64_t r;
+  if (d <= 9 && static_cast<double>(static_cast<float>(v)) == v) {
+    const double s = v * static_cast<double>(kPow10i[d]);
+    if (std::fabs(s) >= 9.0e18) {
+      stars(w);
+      return *this;
+    }
+    r = static_cast<std::int64_t>(std::round(s));
+  } else {
+    long double s = static_cast<long double>(v) * kPow10[d];
+    if (std::fabs(s) >= 9.0e18L) {
+      stars(w);
+      return *this;
+    }
+    r = static_cast<std::int64_t>(std::roundl(s));
   }
-  std::int64_t r = static_cast<std::int64_t>(std::roundl(s));
   bool neg = std::signbit(v) && v != 0.0;
   std::uint64_t u = r < 0 ? static_cast<std::uint64_t>(-r) : static_cast<std::uint64_t>(r);
   std::uint64_t ip = u / kPow10i[d];
