@@ -23,7 +23,7 @@ void write_inputs(const std::string& dir) {
   kxfix::Inventory24Spec spec;
   for (int i = 0; i < 6000; ++i) {
     kxfix::Survey24 s;
-    char q[16];
+    char q[32];
     std::snprintf(q, sizeof q, "%02d%06d", i / 600, i);
     s.qrsc = q;
     s.survey_id = q;
