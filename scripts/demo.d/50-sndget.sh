@@ -1,4 +1,14 @@
-# Downloads the demo hydrographic search: one HYD93 file with all its
+# The hydrographic road: lists the headers of the surveys that the
+# hydrographic search step found (HYDFIND) into its .h93 header file, then
+# downloads them as one HYD93 file shifted from NAD 83 to NAD 27 (XHO06) by
+# the datum grids, which updates that header file.
+if [ -f "${work}HYDFIND.mgn" ]; then
+  tool kx_hdrlist HYDFIND "$inventory" "$work" BOTH
+  tool kx_sndget littleEndian hydvyx HYDFIND "$work" "${work}HYDFIND/" nad27.a93 "$software" \
+    "$volume" "$cfgdir" NONE Single dfA93 111111111111111111111111 XHO06 11111111 siNEGATIVE duMETERS
+  head -n 2 "${work}HYDFIND/nad27.a93"
+fi
+# Then the demo hydrographic download search HYDDEMO: one HYD93 file with all its
 # surveys, then one XYZ file per survey with the points inside the search
 # polygon, then the HYD93 file again shifted to NAD 83 (XHO31) by the datum
 # grids, which updates the search's header file. Volume 02 is not in
