@@ -29,6 +29,11 @@ int multiple_above(float v, int iv) {
 
 }  // namespace
 
+bool plot_limits_ok(const PlotLimits& l) noexcept {
+  auto within = [](float v, float m) { return v >= -m && v <= m; };  // also refuses NaN
+  return within(l.top, 90.0f) && within(l.bottom, 90.0f) && within(l.left, 540.0f) && within(l.right, 540.0f);
+}
+
 PlotLimits widen_zero_extent(PlotLimits l) {
   if (l.top == l.bottom) {
     l.top = l.top + 1.0f > 90.0f ? 90.0f : l.top + 1.0f;
@@ -328,6 +333,10 @@ bool get_limits(const std::string& mgn_path, bool limits_given, PlotLimits& lim,
     lim.left = ml.area_w;
     lim.right = ml.area_e;
     lim.flag = lim.right > 180.0f ? 'y' : 'n';
+    if (!plot_limits_ok(lim)) {
+      why = "limits outside the earth";
+      return false;
+    }
   }
   return true;
 }

@@ -31,6 +31,10 @@ struct PlotLimits {
   char flag = ' ';
 };
 
+// Limits a frame can be drawn for: finite, latitudes within -90..90 and
+// longitudes within -540..540 (a box across 180 runs past 180).
+bool plot_limits_ok(const PlotLimits& l) noexcept;
+
 // The box a frame is drawn for: a zero extent is widened by one degree on
 // each side (latitudes kept in -90..90), so every frame has a height and a
 // width; a right edge beyond 180 then marks the box as crossing 180°.

@@ -80,7 +80,7 @@ PlotArgs get_args(ToolContext& ctx) {
       if (!r) ok = false;
       v[i] = r ? static_cast<float>(*r) : 0.0f;
     }
-    if (!ok || v[0] < v[1])
+    if (!ok || v[0] < v[1] || !plot_limits_ok(PlotLimits{v[0], v[1], v[2], v[3]}))
       fail(ctx,
            "ERROR, Bad Plot Limits:" + std::string(trim(ctx.args[7])) + " " + std::string(trim(ctx.args[8])) + " " +
                std::string(trim(ctx.args[9])) + " " + std::string(trim(ctx.args[10])),
