@@ -1,6 +1,7 @@
-// kx_trakfind's bad-input table: the built program on missing, empty, cut and
-// damaged files, wrong arguments, an unwritable work area and input that ends
-// at a question.
+// Bad-input tables of the searches (kx_trakfind and kx_magfind on 24-byte
+// inventories, kx_sndfind on the 12-byte one): the built programs on missing,
+// empty, cut and damaged files, wrong arguments, an unwritable work area and
+// input that ends at a question.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bad_input.hpp"
+#include "inventory12_writer.hpp"
 #include "scene.hpp"
 
 namespace {
@@ -33,13 +35,17 @@ std::vector<std::string> results_files(const kxtest::Scene& s) {
   return out;
 }
 
-TEST(TrakfindBadInput, EveryCaseEndsWithOneError) {
+// The table for the database db ("trkvyx" or "arovyx") run by binary.
+void table24(const std::string& db, const std::string& binary) {
   struct Case {
     std::string name;
     std::function<void(kxtest::Scene&)> prepare;  // after the good files are written
     std::function<std::vector<std::string>(const kxtest::Scene&)> args;
   };
-  auto normal = [](const kxtest::Scene& s) { return std::vector<std::string>{"trkvyx", s.key, s.inv, s.work}; };
+  // The cases damage the files under their trackline names; they are then
+  // renamed for the database run.
+  const std::string inv = "trkvyx.inv", cod = "trkvyx.cod";
+  auto normal = [db](const kxtest::Scene& s) { return std::vector<std::string>{db, s.key, s.inv, s.work}; };
   auto rewrite = [](std::function<void(kxfix::Inventory24Spec&)> f) {
     return [f](kxtest::Scene& s) {
       f(s.spec);
@@ -49,12 +55,12 @@ TEST(TrakfindBadInput, EveryCaseEndsWithOneError) {
   const std::vector<Case> cases = {
       {"no arguments", nullptr, [](const kxtest::Scene&) { return std::vector<std::string>{}; }},
       {"three arguments", nullptr,
-       [](const kxtest::Scene& s) { return std::vector<std::string>{"trkvyx", s.key, s.inv}; }},
-      {"missing inventory", [](kxtest::Scene& s) { std::filesystem::remove(s.inv + "trkvyx.inv"); }, normal},
-      {"empty inventory", [](kxtest::Scene& s) { kxfix::write_file(s.inv + "trkvyx.inv", ""); }, normal},
+       [db](const kxtest::Scene& s) { return std::vector<std::string>{db, s.key, s.inv}; }},
+      {"missing inventory", [inv](kxtest::Scene& s) { std::filesystem::remove(s.inv + inv); }, normal},
+      {"empty inventory", [inv](kxtest::Scene& s) { kxfix::write_file(s.inv + inv, ""); }, normal},
       {"inventory cut mid-record",
-       [](kxtest::Scene& s) {
-         std::filesystem::resize_file(s.inv + "trkvyx.inv", static_cast<std::uintmax_t>(24 * s.written.pointer[1] + 12));
+       [inv](kxtest::Scene& s) {
+         std::filesystem::resize_file(s.inv + inv, static_cast<std::uintmax_t>(24 * s.written.pointer[1] + 12));
        },
        normal},
       {"first block past the end", rewrite([](kxfix::Inventory24Spec& sp) { sp.loc1st = 999999; }), normal},
@@ -71,7 +77,7 @@ TEST(TrakfindBadInput, EveryCaseEndsWithOneError) {
       {"empty criteria", [](kxtest::Scene& s) { kxfix::write_file(s.work + s.key + ".cri", ""); }, normal},
       {"criteria cut in a group",
        [](kxtest::Scene& s) { kxfix::write_file(s.work + s.key + ".cri", " POLY\n  10.0  20.0\n  11.0"); }, normal},
-      {"missing codes", [](kxtest::Scene& s) { std::filesystem::remove(s.inv + "trkvyx.cod"); }, normal},
+      {"missing codes", [cod](kxtest::Scene& s) { std::filesystem::remove(s.inv + cod); }, normal},
       {"unwritable work area",
        [](kxtest::Scene& s) {
          std::filesystem::remove_all(s.work + s.key);
@@ -82,17 +88,94 @@ TEST(TrakfindBadInput, EveryCaseEndsWithOneError) {
        normal},
   };
   for (const Case& c : cases) {
+    // Only the trackline search has a question (its hidden volume mode).
+    if (db != "trkvyx" && c.name == "end of input at a question") continue;
     kxtest::Scene s;
     fill(s);
     s.write_inventory();
     s.criteria(CriteriaFile().end());
     if (c.prepare) c.prepare(s);
+    for (const char* ext : {".inv", ".cod"})
+      if (db != "trkvyx" && std::filesystem::exists(s.inv + "trkvyx" + ext))
+        std::filesystem::rename(s.inv + "trkvyx" + ext, s.inv + db + ext);
     kxfix::BadInputCase bc;
     bc.name = c.name;
     bc.args = c.args(s);
-    kxfix::check_bad_input(KX_TRAKFIND, bc);
+    kxfix::check_bad_input(binary, bc);
     EXPECT_EQ(results_files(s), std::vector<std::string>{}) << c.name;
   }
 }
+
+TEST(TrakfindBadInput, EveryCaseEndsWithOneError) { table24("trkvyx", KX_TRAKFIND); }
+
+// The hydrographic search on damaged 12-byte inventories.
+TEST(SndfindBadInput, EveryCaseEndsWithOneError) {
+  struct Hyd {
+    kxfix::TempDir dir{"sndfind-bad"};
+    std::string inv = dir / "inv/", work, key = "H0000001";
+    kxfix::Inventory12Spec spec;
+    kxfix::WrittenInventory12 written;
+    Hyd() {
+      kxfix::make_dirs(inv);
+      work = kxfix::make_work_area(dir / "work", key);
+      for (const char* q : {"AA010001", "AA010002", "BB010001"}) {
+        kxfix::Survey12 v;
+        v.qrsc = q;
+        v.survey_id = std::string("H") + (q + 2);
+        v.polygons = {{{100000, 200000}, {110000, 200000}, {110000, 210000}}};
+        spec.surveys.push_back(v);
+      }
+      write();
+      kxfix::CodesSpec codes;
+      codes.sources = {{"AA", "SOURCE AA"}, {"BB", "SOURCE BB"}};
+      kxfix::write_codes_file(inv + "hydvyx.cod", codes);
+      CriteriaFile().end().write(work + key + ".cri");
+    }
+    void write() { written = kxfix::write_inventory12(inv + "hydvyx.inv", spec); }
+  };
+  struct Case {
+    std::string name;
+    std::function<void(Hyd&)> prepare;
+    std::size_t nargs = 4;
+  };
+  const std::vector<Case> cases = {
+      {"no arguments", nullptr, 0},
+      {"three arguments", nullptr, 3},
+      {"missing inventory", [](Hyd& h) { std::filesystem::remove(h.inv + "hydvyx.inv"); }},
+      {"empty inventory", [](Hyd& h) { kxfix::write_file(h.inv + "hydvyx.inv", ""); }},
+      {"inventory cut mid-record",
+       [](Hyd& h) {
+         std::filesystem::resize_file(h.inv + "hydvyx.inv", static_cast<std::uintmax_t>(12 * h.written.pointer[1] + 6));
+       }},
+      {"first block past the end",
+       [](Hyd& h) {
+         h.spec.loc1st = 999999;
+         h.write();
+       }},
+      {"next survey pointer does not advance",
+       [](Hyd& h) {
+         h.spec.surveys[1].next_survey = h.written.pointer[1];
+         h.write();
+       }},
+      {"missing criteria", [](Hyd& h) { std::filesystem::remove(h.work + h.key + ".cri"); }},
+      {"empty criteria", [](Hyd& h) { kxfix::write_file(h.work + h.key + ".cri", ""); }},
+      {"unwritable work area",
+       [](Hyd& h) {
+         std::filesystem::remove_all(h.work + h.key);
+         kxfix::write_file(h.work + h.key, "a file where the search's directory should be");
+       }},
+  };
+  for (const Case& c : cases) {
+    Hyd h;
+    if (c.prepare) c.prepare(h);
+    kxfix::BadInputCase bc;
+    bc.name = c.name;
+    bc.args = std::vector<std::string>{"hydvyx", h.key, h.inv, h.work};
+    bc.args.resize(c.nargs);
+    bc.absent = {h.work + h.key + ".mgn"};
+    kxfix::check_bad_input(KX_SNDFIND, bc);
+  }
+}
+TEST(MagfindBadInput, EveryCaseEndsWithOneError) { table24("arovyx", KX_MAGFIND); }
 
 }  // namespace
