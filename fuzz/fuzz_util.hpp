@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,13 +15,18 @@
 
 namespace kxfuzz {
 
-// A per-process scratch directory, made once; files in it are overwritten by
-// each input.
+// A per-process scratch directory, made once and removed when the process
+// exits; files in it are overwritten by each input.
 inline const std::string& scratch() {
+  // The name lives in a plain array, which outlasts the exit handlers.
+  static char tmpl[] = "/tmp/korvan-fuzz-XXXXXX";
   static std::string dir = [] {
-    char tmpl[] = "/tmp/korvan-fuzz-XXXXXX";
     const char* d = ::mkdtemp(tmpl);
-    return std::string(d ? d : "/tmp") + "/";
+    if (d) std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(tmpl, ec);
+    });
+    return d ? std::string(d) + "/" : std::string("/tmp/");
   }();
   return dir;
 }
