@@ -10,12 +10,39 @@ namespace {
 
 // Writes the decimal digits of u (at least min_digits, zero-padded) into the
 // end of tmp; returns the index of the first digit.
+// Two digits at a time, in 32-bit arithmetic once the value fits: the
+// downloads format tens of millions of numbers.
+constexpr char kPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+template <typename U>
+int pairs(U u, char (&tmp)[40], int i) {
+  while (u >= 100) {
+    const U q = u / 100;
+    const auto r = static_cast<std::size_t>(u - q * 100);
+    i -= 2;
+    tmp[i] = kPairs[2 * r];
+    tmp[i + 1] = kPairs[2 * r + 1];
+    u = q;
+  }
+  if (u >= 10) {
+    i -= 2;
+    tmp[i] = kPairs[2 * static_cast<std::size_t>(u)];
+    tmp[i + 1] = kPairs[2 * static_cast<std::size_t>(u) + 1];
+  } else {
+    tmp[--i] = static_cast<char>('0' + u);
+  }
+  return i;
+}
+
 int digits(std::uint64_t u, int min_digits, char (&tmp)[40]) {
   int i = 40;
-  do {
-    tmp[--i] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u != 0 && i > 0);
+  if (u > 0xffffffffu) {
+    i = pairs<std::uint64_t>(u, tmp, i);
+  } else {
+    i = pairs<std::uint32_t>(static_cast<std::uint32_t>(u), tmp, i);
+  }
   while (40 - i < min_digits && i > 0) tmp[--i] = '0';
   return i;
 }
@@ -64,13 +91,14 @@ Fmt& Fmt::I(std::int64_t v, int w, int m) {
   }
   // The field is built on the stack and appended at once: downloads write
   // tens of millions of these, and one append costs less than three.
-  char field[64];
-  if (w <= static_cast<int>(sizeof field)) {
-    const int pad = w - len - (sign ? 1 : 0);
-    std::memset(field, ' ', static_cast<std::size_t>(pad));
-    if (sign) field[pad] = neg ? '-' : '+';
-    std::memcpy(field + (w - len), tmp + first, static_cast<std::size_t>(len));
-    buf_.append(field, static_cast<std::size_t>(w));
+  if (w <= 24) {
+    // A field of 24 blanks is stored whole and cut to w, then the sign and
+    // digits are copied into its end.
+    const std::size_t old = buf_.size();
+    buf_.append("                        ", static_cast<std::size_t>(w));
+    char* field = buf_.data() + old;
+    if (sign) field[w - len - 1] = neg ? '-' : '+';
+    for (int k = 0; k < len; ++k) field[w - len + k] = tmp[first + k];
     return *this;
   }
   buf_.append(static_cast<std::size_t>(w - len - (sign ? 1 : 0)), ' ');
