@@ -8,7 +8,7 @@ else
   grid="${work}grid/area.g98"
   R=$(awk 'NR > 1 && length($0) > 24 && substr($0, 18, 7) ~ /^ *[0-9]+$/ {print substr($0, 18, 7) + 0; exit}' \
         "${work}${key}.mgn" 2>/dev/null || true)
-  tclout=$(tclsh8.6 <<TCL 2>&1) || { say "tclsh step failed"; mark failed; }
+  tclout=$(tclsh8.6 2>&1 <<TCL
 lappend auto_path [file normalize {$tclext}]
 puts "package Korvantcl [package require Korvantcl]"
 if {[file exists {$grid}]} {puts "fgridget area.g98: [fgridget {$grid}]"}
@@ -27,6 +27,7 @@ while {\$r ne ""} {
 close \$f
 puts "fmapget: \$n polylines in the bay at Medium resolution"
 TCL
+  ) || { say "tclsh step failed"; mark failed; }
   echo "$tclout"
   while IFS= read -r line; do say "$(printf '%s' "$line" | cut -c 1-100)"; done <<<"$tclout"
 fi
