@@ -28,4 +28,20 @@ TEST(FuzzRegressions, ListerStopsOnAnUnknownCellType) {
   EXPECT_EQ(s.find("END-O-FILE"), std::string::npos) << s;
 }
 
+// Real cells far beyond a 64-bit count once overflowed the lister's
+// minimum and maximum; they are held at the count's ends.
+TEST(FuzzRegressions, ListerMinMaxOfHugeReals) {
+  kxfix::TempDir d("grid-fuzz");
+  kxfix::Grd98Fixture g;
+  g.spec = {.latDeg = 27, .latCell = 60, .rows = 1, .lonDeg = -80, .lonCell = 60, .cols = 3, .numType = -4,
+            .nan = -1};
+  g.cells = {-3.7e19, 5.0, 1e30};
+  g.auto_minmax = false;
+  kxfix::write_grd98(d / "big.g98", g);
+  std::istringstream in(d / "big.g98\n1\n1\n");
+  std::ostringstream out;
+  kx::grid::list_grid(in, out, [](const std::string&) { return true; });
+  EXPECT_NE(out.str().find(" Min,Max: -9223372036854775808 9223372036854775807\n"), std::string::npos) << out.str();
+}
+
 }  // namespace

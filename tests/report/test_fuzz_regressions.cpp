@@ -55,9 +55,13 @@ TEST(FuzzRegressions, PlotLimitsOffTheEarth) {
   EXPECT_EQ(r.last_message()->kind, "ERROR");
 }
 
+// A limits line with its top below its bottom (the top at 9, the bottom at
+// the pole) once made a Mercator frame of infinite height.
 TEST(FuzzRegressions, PlotLimitsMustBeOnTheEarth) {
   const float inf = std::numeric_limits<float>::infinity();
   EXPECT_TRUE(kx::plot_limits_ok(kx::PlotLimits{90, -90, -180, 540}));
+  EXPECT_TRUE(kx::plot_limits_ok(kx::PlotLimits{10, 10, 20, 20}));
+  EXPECT_FALSE(kx::plot_limits_ok(kx::PlotLimits{9.001f, 90, -180, 180}));
   EXPECT_FALSE(kx::plot_limits_ok(kx::PlotLimits{90.5f, 0, 0, 1}));
   EXPECT_FALSE(kx::plot_limits_ok(kx::PlotLimits{inf, 0, 0, 1}));
   EXPECT_FALSE(kx::plot_limits_ok(kx::PlotLimits{1, 0, 0, std::numeric_limits<float>::quiet_NaN()}));

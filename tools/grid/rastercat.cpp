@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <istream>
 #include <ostream>
 #include <vector>
@@ -20,6 +21,15 @@ namespace kx::grid {
 namespace {
 
 struct Done {};  // ends the listing after its last line
+
+// A whole real as a 64-bit count, held at the type's ends when it lies beyond
+// them (a real cell may hold any finite value).
+std::int64_t saturated_i64(double v) noexcept {
+  constexpr double kLimit = 9223372036854775807.0;  // 2^63
+  if (v >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  if (v <= -kLimit) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(v);
+}
 
 constexpr const char* kLabels[21] = {
     " 01  version 1,000,000,001",
@@ -172,7 +182,7 @@ void Lister::list_rows(const GridFile& f, const std::string& path, const char* s
         decode_cells(raw.data(), un, order, reals.data());
         for (std::size_t i = 0; i < un; ++i) {
           if (reals[i] == nanf || !std::isfinite(reals[i])) ++empties;
-          else value(static_cast<std::int64_t>(std::trunc(static_cast<double>(reals[i]))));
+          else value(saturated_i64(std::trunc(static_cast<double>(reals[i]))));
         }
       } else {
         decode_cells(raw.data(), un, h.numType, order, ints.data());

@@ -31,7 +31,8 @@ int multiple_above(float v, int iv) {
 
 bool plot_limits_ok(const PlotLimits& l) noexcept {
   auto within = [](float v, float m) { return v >= -m && v <= m; };  // also refuses NaN
-  return within(l.top, 90.0f) && within(l.bottom, 90.0f) && within(l.left, 540.0f) && within(l.right, 540.0f);
+  return within(l.top, 90.0f) && within(l.bottom, 90.0f) && l.top >= l.bottom && within(l.left, 540.0f) &&
+         within(l.right, 540.0f);
 }
 
 PlotLimits widen_zero_extent(PlotLimits l) {

@@ -31,8 +31,9 @@ struct PlotLimits {
   char flag = ' ';
 };
 
-// Limits a frame can be drawn for: finite, latitudes within -90..90 and
-// longitudes within -540..540 (a box across 180 runs past 180).
+// Limits a frame can be drawn for: finite, latitudes within -90..90 with the
+// top not below the bottom, longitudes within -540..540 (a box across 180
+// runs past 180).
 bool plot_limits_ok(const PlotLimits& l) noexcept;
 
 // The box a frame is drawn for: a zero extent is widened by one degree on
