@@ -49,6 +49,7 @@ TEST(Fmt, Fields) {
       {f().F(-12.345678f, 10, 4).str(), "  -12.3457"},
       {f().F(0.125f, 6, 2).str(), "  0.13"},             // exact half of a real
       {f().F(1.0000005, 10, 6).str(), "  1.000001"},      // a double's tie stays exact
+      {f().F(0.015, 5, 2).str(), " 0.01"},  // just under the half, though 0.015 * 100 gives 1.5 in double
       {f().F(0.5f, 12, 9).str(), " 0.500000000"},
       {f().F(1.0e10f, 22, 9).str(), "**********************"},
       {f().F(179.99999, 8, 3).str(), " 180.000"},
@@ -58,7 +59,7 @@ TEST(Fmt, Fields) {
 }
 
 TEST(Fmt, RealsMatchCorrectRoundingAwayFromTies) {
-  // Single-precision values over many magnitudes, each written with 1 to 9
+  // Single-precision values (and then doubles) over many magnitudes, each written with 1 to 9
   // decimals: apart from exact ties (which round away from zero here and to
   // even in C), the digits are C's correctly rounded ones.
   std::uint32_t seed = 12345;
@@ -78,6 +79,18 @@ TEST(Fmt, RealsMatchCorrectRoundingAwayFromTies) {
     ASSERT_EQ(kx::Fmt().F(v, 30, d).str(), want) << v << " d=" << d;
   }
   EXPECT_GT(ties, 0);
+  // Doubles too, away from the halves where the extended product decides.
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const double v = std::ldexp(static_cast<double>(seed) / 4294967296.0 + static_cast<double>(i) * 1e-9,
+                                static_cast<int>(seed % 50) - 20) * (seed & 0x80 ? -1.0 : 1.0);
+    const int d = 1 + i % 9;
+    const long double s = static_cast<long double>(v) * std::pow(10.0L, d);
+    if (std::fabs(s - std::floor(s) - 0.5L) < 1e-6L) continue;
+    char want[64];
+    std::snprintf(want, sizeof want, "%30.*f", d, v);
+    ASSERT_EQ(kx::Fmt().F(v, 30, d).str(), want) << v << " d=" << d;
+  }
 }
 
 TEST(Fmt, NearestIntegerHalvesAwayFromZero) {

@@ -116,17 +116,15 @@ Fmt& Fmt::F(double v, int w, int d) {
   }
   // Scale in extended precision: for single-precision values (the tools'
   // reals) the product is exact, so ties are decided on the true value.
-  // A single-precision value times 10^d for d <= 9 needs at most 24 + 21
-  // significant bits, so double holds that product exactly too, and much
-  // faster: the same rounded integer either way.
+  // Most values are scaled much faster in double: below 2^40 the double
+  // product lies within 2^-13 of the true one, so whenever its fraction is
+  // farther than 2^-11 from a half, it rounds to the same integer as the
+  // extended product. Values at or near a half take the extended path.
   std::int64_t r;
-  if (d <= 9 && static_cast<double>(static_cast<float>(v)) == v) {
-    const double s = v * static_cast<double>(kPow10i[d]);
-    if (std::fabs(s) >= 9.0e18) {
-      stars(w);
-      return *this;
-    }
-    r = static_cast<std::int64_t>(std::round(s));
+  const double sd = v * static_cast<double>(kPow10i[d <= 9 ? d : 0]);
+  const double frac = std::fabs(sd - std::trunc(sd));
+  if (d <= 9 && std::fabs(sd) < 1099511627776.0 && std::fabs(frac - 0.5) > 0.00048828125) {
+    r = static_cast<std::int64_t>(std::round(sd));
   } else {
     long double s = static_cast<long double>(v) * kPow10[d];
     if (std::fabs(s) >= 9.0e18L) {
