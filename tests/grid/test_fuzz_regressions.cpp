@@ -10,9 +10,9 @@
 
 namespace {
 
-// A grid header with an unknown cell type and two thousand million rows once
-// kept the lister walking (and listing) rows the file could not hold; it now
-// stops at once.
+// A grid header with an unknown cell type (or no columns) and a thousand
+// million rows or more once kept the lister walking (and listing) rows the
+// file could not hold; it now stops at once.
 TEST(FuzzRegressions, ListerStopsOnAnUnknownCellType) {
   kxfix::TempDir d("grid-fuzz");
   kxfix::Grd98Fixture g;
@@ -26,6 +26,13 @@ TEST(FuzzRegressions, ListerStopsOnAnUnknownCellType) {
   const std::string s = out.str();
   EXPECT_NE(s.find(" ERROR, Bad numType: 3\n"), std::string::npos) << s;
   EXPECT_EQ(s.find("END-O-FILE"), std::string::npos) << s;
+  // The same for rows of no columns.
+  g.word_overrides = {{8, 0x5f300008}, {13, 0}};
+  kxfix::write_grd98(d / "bad.g98", g);
+  std::istringstream in2(d / "bad.g98\n1\n9999\n");
+  std::ostringstream out2;
+  kx::grid::list_grid(in2, out2, [](const std::string&) { return true; });
+  EXPECT_NE(out2.str().find(" ERROR, Bad lonNumCells: 0\n"), std::string::npos) << out2.str();
 }
 
 // Real cells far beyond a 64-bit count once overflowed the lister's

@@ -144,14 +144,15 @@ void Lister::run(const PathProbe& probe) {
 void Lister::list_rows(const GridFile& f, const std::string& path, const char* swap, const Grd98Header& h, ByteOrder order,
                        std::int64_t first, std::int64_t last) {
   const int cb = cell_bytes(h.numType);
-  // Rows of an unknown cell type are counted without being read; a row count
-  // that even one byte a row could not hold in the file is refused rather
-  // than walked over nothing.
-  if (cb == 0 && h.latNumCells > f.size() - static_cast<std::int64_t>(kGrd98HeaderBytes)) {
-    item_line(out_, "ERROR, Bad numType:", h.numType);
+  const std::int64_t cols = h.lonNumCells > 0 ? h.lonNumCells : 0;
+  // Rows of an unknown cell type, or of no columns, are counted without being
+  // read; a row count that even one byte a row could not hold in the file is
+  // refused rather than walked over nothing.
+  if ((cb == 0 || cols == 0) && h.latNumCells > f.size() - static_cast<std::int64_t>(kGrd98HeaderBytes)) {
+    if (cb == 0) item_line(out_, "ERROR, Bad numType:", h.numType);
+    else item_line(out_, "ERROR, Bad lonNumCells:", h.lonNumCells);
     throw Done{};
   }
-  const std::int64_t cols = h.lonNumCells > 0 ? h.lonNumCells : 0;
   const std::int64_t chunk = cols < kListChunkCells ? cols : kListChunkCells;
   std::vector<unsigned char> raw(static_cast<std::size_t>(chunk) * 4);
   std::vector<std::int32_t> ints(static_cast<std::size_t>(chunk));
