@@ -9,18 +9,6 @@
 
 namespace kx {
 
-bool SearchAreas::inside(float lat, float lon) const {
-  for (int p = 0; p < npoly; ++p) {
-    // No edge of the polygon reaches outside its latitude range, so a point
-    // outside that range cannot be inside.
-    if (lat < lat_min[static_cast<std::size_t>(p)] || lat > lat_max[static_cast<std::size_t>(p)]) continue;
-    const bool in = slabs.size() == static_cast<std::size_t>(npoly) ? slabs[static_cast<std::size_t>(p)].inside(lat, lon)
-                                                                     : in_poly(lat, lon, count(p), vertices(p));
-    if (in) return true;
-  }
-  return false;
-}
-
 int square_number(int a, int o) {
   if (a >= 0 && o >= 0) return 1000 + 10 * a + o / 10;
   if (a <= -10 && o >= 0) return 3000 - 10 * (a + 10) + o / 10;

@@ -51,7 +51,19 @@ struct SearchAreas {
   int count(int p) const { return static_cast<int>(table[static_cast<std::size_t>(start[static_cast<std::size_t>(p)])]); }
   const float* vertices(int p) const { return table.data() + start[static_cast<std::size_t>(p)] + 1; }
   // Whether the point lies in one of the polygons (tested in table order).
-  bool inside(float lat, float lon) const;
+  // Inline: a polygon search tests every track point.
+  bool inside(float lat, float lon) const {
+    for (int p = 0; p < npoly; ++p) {
+      const std::size_t i = static_cast<std::size_t>(p);
+      // No edge of the polygon reaches outside its latitude range, so a point
+      // outside that range cannot be inside.
+      if (lat < lat_min[i] || lat > lat_max[i]) continue;
+      if (slabs.size() == static_cast<std::size_t>(npoly) ? slabs[i].inside(lat, lon)
+                                                          : in_poly(lat, lon, count(p), vertices(p)))
+        return true;
+    }
+    return false;
+  }
   // The stored vertices as Search Results vertex lines (1-based numbers).
   template <typename F>
   void for_each_vertex(F f) const {

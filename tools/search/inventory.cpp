@@ -131,29 +131,4 @@ std::string_view read_survey_header(const Inventory& inv, std::int64_t R) {
   return text_at(inv.record(first), kSurveyHeaderBytes);
 }
 
-void decode_rec24(const unsigned char* p, Rec24& out) noexcept {
-  out.date = load_be_i32(p);
-  out.code = text_at(p + 4, 6);
-  out.dist = load_be_i16(p + 10);
-  out.lat = load_be_i32(p + 12);
-  out.lon = load_be_i32(p + 16);
-  out.pad = load_be_i32(p + 20);
-}
-
-bool Rec24Cursor::next(Rec24& out) noexcept {
-  if (done_) return false;
-  const unsigned char* p = inv_->record(n_);
-  if (!p) {
-    done_ = cut_ = true;
-    return false;
-  }
-  ++n_;
-  decode_rec24(p, out);
-  if (is_segment_end(out.code)) {
-    done_ = true;
-    return false;
-  }
-  return true;
-}
-
 }  // namespace kx

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/endian.hpp"
 #include "support/recfile.hpp"
 
 namespace kx {
@@ -164,7 +165,16 @@ struct Rec24 {
   std::int32_t lon = 0;   // 1e-4 degree
   std::int32_t pad = 0;   // data record number at this point
 };
-void decode_rec24(const unsigned char* p, Rec24& out) noexcept;
+// Inline: the searches decode every segment of a polygon search, and the
+// fields a caller does not use are then never loaded.
+inline void decode_rec24(const unsigned char* p, Rec24& out) noexcept {
+  out.date = load_be_i32(p);
+  out.code = std::string_view(reinterpret_cast<const char*>(p + 4), 6);
+  out.dist = load_be_i16(p + 10);
+  out.lat = load_be_i32(p + 12);
+  out.lon = load_be_i32(p + 16);
+  out.pad = load_be_i32(p + 20);
+}
 inline bool is_segment_end(std::string_view code) noexcept { return code == "999999"; }
 
 // Walks the segment records of the block at R from R+91 on. next() gives the
@@ -173,11 +183,30 @@ inline bool is_segment_end(std::string_view code) noexcept { return code == "999
 class Rec24Cursor {
  public:
   Rec24Cursor(const Inventory& inv, std::int64_t R) : inv_(&inv), n_(R + kBlkSegments) {}
-  bool next(Rec24& out) noexcept;
+  bool next(Rec24& out) noexcept {
+    if (done_) return false;
+    const unsigned char* p = inv_->record(n_);
+    if (!p) {
+      done_ = cut_ = true;
+      return false;
+    }
+    // Ask early for the records a little further on: the walk runs through
+    // the mapped file in order, and the processor's own prefetch stops at
+    // each page boundary.
+    if (n_ + kAhead <= inv_->count()) __builtin_prefetch(p + kAhead * kRec24Len);
+    ++n_;
+    decode_rec24(p, out);
+    if (is_segment_end(out.code)) {
+      done_ = true;
+      return false;
+    }
+    return true;
+  }
   // Whether the list ended without its end record.
   bool cut_off() const noexcept { return cut_; }
 
  private:
+  static constexpr std::int64_t kAhead = 64;
   const Inventory* inv_;
   std::int64_t n_;
   bool done_ = false, cut_ = false;

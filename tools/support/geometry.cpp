@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kx {
 
@@ -104,8 +105,11 @@ bool in_poly(float lat, float lon, int count, const float* v) {
 }
 
 PolySlabs::PolySlabs(int count, const float* v) : count_(count) {
+  struct Span {
+    float latlo, lonlo, lathi, lonhi;
+  };
   const int n = count < 0 ? -count : count;
-  std::vector<Edge> all;
+  std::vector<Span> all;
   for (int i = 0; i < n; ++i) {
     const int j = i + 1 < n ? i + 1 : 0;
     const float lati = v[2 * i], loni = v[2 * i + 1];
@@ -113,7 +117,7 @@ PolySlabs::PolySlabs(int count, const float* v) : count_(count) {
     cuts_.push_back(lati);
     // Edges in_poly skips never cross.
     if (std::fabs(lati - latj) <= 0.0005f) continue;
-    all.push_back(lati < latj ? Edge{lati, loni, latj, lonj} : Edge{latj, lonj, lati, loni});
+    all.push_back(lati < latj ? Span{lati, loni, latj, lonj} : Span{latj, lonj, lati, loni});
   }
   std::sort(cuts_.begin(), cuts_.end());
   cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
@@ -122,30 +126,23 @@ PolySlabs::PolySlabs(int count, const float* v) : count_(count) {
   // spans the whole slab, as its ends are vertex latitudes.
   first_.push_back(0);
   for (std::size_t k = 0; k + 1 < cuts_.size(); ++k) {
-    for (const Edge& e : all)
-      if (e.latlo <= cuts_[k] && e.lathi >= cuts_[k + 1]) edges_.push_back(e);
+    for (const Span& e : all)
+      if (e.latlo <= cuts_[k] && e.lathi >= cuts_[k + 1]) {
+        const float step = e.lonhi == e.lonlo ? std::numeric_limits<float>::infinity()
+                                              : (e.lathi - e.latlo) / (e.lonhi - e.lonlo);
+        edges_.push_back(Edge{e.latlo, e.lonlo, step});
+      }
     first_.push_back(static_cast<std::uint32_t>(edges_.size()));
   }
-}
-
-bool PolySlabs::inside(float lat, float lon) const {
-  // Outside the vertex latitudes (or not a number) no edge can cross.
-  if (cuts_.size() < 2 || !(lat > cuts_.front() && lat <= cuts_.back())) return false;
-  float x = lon;
-  if (count_ < 1 && lon < 0.0f) x = lon + 360.0f;
-  if (count_ >= 1 && lon > 180.0f) x = lon - 360.0f;
-  const std::size_t k = static_cast<std::size_t>(std::lower_bound(cuts_.begin(), cuts_.end(), lat) - cuts_.begin()) - 1;
-  bool inside = false;
-  for (std::uint32_t i = first_[k]; i < first_[k + 1]; ++i) {
-    const Edge& e = edges_[i];
-    float xc;
-    if (e.lonhi == e.lonlo)
-      xc = e.lonhi;
-    else
-      xc = e.lonlo + (lat - e.latlo) / ((e.lathi - e.latlo) / (e.lonhi - e.lonlo));
-    if (xc < x) inside = !inside;
+  if (cuts_.size() < 2) return;
+  const float lat0 = cuts_.front();
+  bucket_scale_ = static_cast<float>(kBuckets) / (cuts_.back() - lat0);
+  const std::size_t last_slab = cuts_.size() - 2;
+  for (std::size_t b = 0; b < kBuckets; ++b) {
+    const float at = lat0 + static_cast<float>(b) / bucket_scale_;
+    const std::size_t above = static_cast<std::size_t>(std::upper_bound(cuts_.begin(), cuts_.end(), at) - cuts_.begin());
+    hint_.push_back(static_cast<std::uint32_t>(above == 0 ? 0 : std::min(above - 1, last_slab)));
   }
-  return inside;
 }
 
 }  // namespace kx
