@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "support/format.hpp"
 #include "support/items.hpp"
@@ -56,6 +57,36 @@ TEST(Fmt, Fields) {
       {f().X(3).lit("x").str(), "   x"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// Integers at every digit-count boundary (and the 8-digit chunk edges),
+// both signs, with and without SP, in every narrow and some wide fields,
+// against C's "%+*.*lld".
+TEST(Fmt, IntegersMatchCAtDigitBoundaries) {
+  std::vector<std::int64_t> values = {0, INT64_MAX, INT64_MIN};
+  std::uint64_t p = 1;
+  for (int k = 0; k <= 18; ++k, p *= 10)
+    for (std::int64_t d : {-1, 0, 1}) values.push_back(static_cast<std::int64_t>(p) + d);
+  for (int k = 1; k < 63; ++k) values.push_back((std::int64_t{1} << k) - 1);
+  for (std::size_t i = 0, n = values.size(); i < n; ++i)
+    if (values[i] != INT64_MIN) values.push_back(-values[i]);
+  for (std::int64_t v : values) {
+    for (bool plus : {false, true}) {
+      for (int w = 1; w <= 30; ++w) {
+        for (int m : {1, 0, w / 2, w}) {
+          kx::Fmt f;
+          if (plus) f.SP();
+          f.lit("|").I(v, w, m).lit("|");
+          char c[80];
+          int n = std::snprintf(c, sizeof c, plus ? "%+.*lld" : "%.*lld", m, static_cast<long long>(v));
+          std::string want = n > w ? std::string(static_cast<std::size_t>(w), '*')
+                                   : std::string(static_cast<std::size_t>(w - n), ' ') + c;
+          if (m == 0 && v == 0) want = std::string(static_cast<std::size_t>(w), ' ');
+          ASSERT_EQ(f.str(), "|" + want + "|") << v << " w=" << w << " m=" << m << " plus=" << plus;
+        }
+      }
+    }
+  }
 }
 
 TEST(Fmt, RealsMatchCorrectRoundingAwayFromTies) {

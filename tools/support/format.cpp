@@ -1,5 +1,6 @@
 #include "format.hpp"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,53 +9,79 @@ namespace kx {
 
 namespace {
 
-// Writes the decimal digits of u (at least min_digits, zero-padded) into the
-// end of tmp; returns the index of the first digit.
-// Two digits at a time, in 32-bit arithmetic once the value fits: the
-// downloads format tens of millions of numbers.
+// Decimal digits are written two at a time from a table, in independent
+// chunks of eight (each split into halves, then pairs), so the divisions of
+// one number do not wait on each other: the downloads format tens of
+// millions of numbers.
 constexpr char kPairs[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
     "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
-template <typename U>
-int pairs(U u, char (&tmp)[40], int i) {
-  while (u >= 100) {
-    const U q = u / 100;
-    const auto r = static_cast<std::size_t>(u - q * 100);
-    i -= 2;
-    tmp[i] = kPairs[2 * r];
-    tmp[i + 1] = kPairs[2 * r + 1];
-    u = q;
-  }
-  if (u >= 10) {
-    i -= 2;
-    tmp[i] = kPairs[2 * static_cast<std::size_t>(u)];
-    tmp[i + 1] = kPairs[2 * static_cast<std::size_t>(u) + 1];
-  } else {
-    tmp[--i] = static_cast<char>('0' + u);
-  }
-  return i;
+inline void put2(char* p, std::uint32_t v) { std::memcpy(p, kPairs + 2 * v, 2); }
+// The 4 digits of v < 10^4 at p, with leading zeros.
+inline void put4(char* p, std::uint32_t v) {
+  const std::uint32_t hi = v / 100;
+  put2(p, hi);
+  put2(p + 2, v - hi * 100);
+}
+// The 8 digits of v < 10^8 at p, with leading zeros.
+inline void put8(char* p, std::uint32_t v) {
+  const std::uint32_t hi = v / 10000;
+  put4(p, hi);
+  put4(p + 4, v - hi * 10000);
 }
 
-int digits(std::uint64_t u, int min_digits, char (&tmp)[40]) {
-  int i = 40;
-  if (u > 0xffffffffu) {
-    i = pairs<std::uint64_t>(u, tmp, i);
-  } else {
-    i = pairs<std::uint32_t>(static_cast<std::uint32_t>(u), tmp, i);
+// Writes u ending just before end, in 8, 16 or 20 digits with leading zeros
+// (at least all of u's digits).
+inline void put_digits(char* end, std::uint64_t u) {
+  if (u < 100000000u) {
+    put8(end - 8, static_cast<std::uint32_t>(u));
+    return;
   }
+  std::uint64_t q = u / 100000000u;
+  put8(end - 8, static_cast<std::uint32_t>(u - q * 100000000u));
+  if (q < 100000000u) {
+    put8(end - 16, static_cast<std::uint32_t>(q));
+    return;
+  }
+  const std::uint64_t q2 = q / 100000000u;  // below 1845
+  put8(end - 16, static_cast<std::uint32_t>(q - q2 * 100000000u));
+  put4(end - 20, static_cast<std::uint32_t>(q2));
+}
+
+constexpr std::uint64_t kPow10i[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                     10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                     100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                     100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                                     100000000000000000ULL, 1000000000000000000ULL,
+                                     10000000000000000000ULL};
+
+// Number of decimal digits of u (1 for 0): the bit width gives the power of
+// ten to within one, and one comparison settles it.
+inline int digit_count(std::uint64_t u) {
+  const int t = (std::bit_width(u | 1) * 1233) >> 12;
+  return t + (u >= kPow10i[t] ? 1 : 0);
+}
+
+// Writes the decimal digits of u (at least min_digits, zero-padded) into the
+// end of tmp; returns the index of the first digit.
+int digits(std::uint64_t u, int min_digits, char (&tmp)[40]) {
+  put_digits(tmp + 40, u);
+  int i = 40 - digit_count(u);
   while (40 - i < min_digits && i > 0) tmp[--i] = '0';
   return i;
 }
 
 constexpr long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L, 1e10L,
                                   1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
-constexpr std::uint64_t kPow10i[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                     10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                                     100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-                                     100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-                                     100000000000000000ULL, 1000000000000000000ULL};
 
+
+}  // namespace
+
+namespace {
+std::uint64_t magnitude(std::int64_t v) noexcept {
+  return v < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
 }  // namespace
 
 std::int64_t nint(double v) noexcept {
@@ -79,31 +106,34 @@ Fmt& Fmt::I(std::int64_t v, int w, int m) {
     X(w);
     return *this;
   }
-  char tmp[40];
-  bool neg = v < 0;
-  std::uint64_t u = neg ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  int first = digits(u, m, tmp);
-  int len = 40 - first;
-  bool sign = neg || plus_;
+  const bool neg = v < 0;
+  const std::uint64_t u = magnitude(v);
+  const bool sign = neg || plus_;
+  const int len = std::max(digit_count(u), std::min(m, 40));  // digits() pads to 40 at most
   if (len + (sign ? 1 : 0) > w) {
     stars(w);
     return *this;
   }
-  // The field is built on the stack and appended at once: downloads write
-  // tens of millions of these, and one append costs less than three.
   if (w <= 24) {
-    // A field of 24 blanks is stored whole and cut to w, then the sign and
-    // digits are copied into its end.
-    const std::size_t old = buf_.size();
-    buf_.append("                        ", static_cast<std::size_t>(w));
-    char* field = buf_.data() + old;
-    if (sign) field[w - len - 1] = neg ? '-' : '+';
-    for (int k = 0; k < len; ++k) field[w - len + k] = tmp[first + k];
+    // The field is built on the stack with stores of fixed size only and
+    // appended at once: 24 zeros, the digits over their end, the sign, and
+    // 24 blanks ending where the number starts. The field is the last w
+    // characters.
+    char f[56];
+    char* const end = f + sizeof f;
+    std::memcpy(end - 24, "000000000000000000000000", 24);
+    put_digits(end, u);
+    char* first = end - len;
+    if (sign) *--first = neg ? '-' : '+';
+    std::memcpy(first - 24, "                        ", 24);
+    buf_.append(end - w, static_cast<std::size_t>(w));
     return *this;
   }
+  char tmp[40];
+  const int start = digits(u, m, tmp);
   buf_.append(static_cast<std::size_t>(w - len - (sign ? 1 : 0)), ' ');
   if (sign) buf_.push_back(neg ? '-' : '+');
-  buf_.append(tmp + first, static_cast<std::size_t>(len));
+  buf_.append(tmp + start, static_cast<std::size_t>(len));
   return *this;
 }
 
@@ -164,11 +194,6 @@ Fmt& Fmt::F(double v, int w, int d) {
   return *this;
 }
 
-namespace {
-std::uint64_t magnitude(std::int64_t v) noexcept {
-  return v < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-}
-}  // namespace
 
 Fmt& Fmt::Iwide(std::int64_t v, int w) {
   char tmp[40];
