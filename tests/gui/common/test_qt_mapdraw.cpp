@@ -172,7 +172,9 @@ TEST(MapDraw, MarginsHoldBackColourAndLabelsInkTheirBoxes) {
       EXPECT_GT(label_ink, 3) << "label \"" << l.text << "\" at " << l.x << "," << l.y;
     }
     EXPECT_TRUE(found) << "label " << c.must_have_label;
-    if (std::string(c.name) == "10.2..10.8 E") EXPECT_TRUE(any_smaller) << "minute labels";
+    if (std::string(c.name) == "10.2..10.8 E") {
+      EXPECT_TRUE(any_smaller) << "minute labels";
+    }
 
     int stray = 0;
     for (int y = 0; y < h; ++y)
