@@ -180,21 +180,21 @@ class CoastWriter {
 //   outside, pen != 0 otherwise: nothing; state -1.
 class CoastWalker {
  public:
-  // emit(lat, lon, pen) writes one point and may fold lon in place; the
+  // out(lat, lon, pen) writes one point and may fold lon in place; the
   // folded value is what the next point sees as its previous one.
-  template <class Emit>
-  void step(double lat, double lon, int pen, bool inside, Emit&& emit) {
+  template <class Out>
+  void step(double lat, double lon, int pen, bool inside, Out&& out) {
     if (inside) {
       if (pen != 0) {
         if (state_ == 0 || state_ == -1) {
           if (has_prev_) {
-            emit(plat_, plon_, 0);
-            emit(lat, lon, pen);
+            out(plat_, plon_, 0);
+            out(lat, lon, pen);
           } else {
-            emit(lat, lon, 0);
+            out(lat, lon, 0);
           }
         } else {
-          emit(lat, lon, pen);
+          out(lat, lon, pen);
         }
         state_ = pen;
       } else {
@@ -203,8 +203,8 @@ class CoastWalker {
     } else if (pen == 0) {
       state_ = -1;
     } else if (state_ >= 0) {
-      if (state_ == 0) emit(plat_, plon_, 0);
-      emit(lat, lon, kCoastAllPen);
+      if (state_ == 0) out(plat_, plon_, 0);
+      out(lat, lon, kCoastAllPen);
       state_ = -kCoastAllPen;
     } else {
       state_ = -1;
@@ -226,9 +226,9 @@ class CoastWalker {
 // divisor does not divide are skipped entirely; coordinates become degrees
 // (microdegrees / 1e6); with shift360 a negative longitude gets 360 added
 // before inside(lat, lon) is asked.
-template <class Inside, class Emit>
+template <class Inside, class Out>
 void walk_segment(const CoastPoints& pts, int divisor, bool shift360, CoastWalker& walker, Inside&& inside,
-                  Emit&& emit) {
+                  Out&& out) {
   const std::int64_t n = pts.size();
   for (std::int64_t i = 0; i < n; ++i) {
     const CoastPoint pt = pts[i];
@@ -236,7 +236,7 @@ void walk_segment(const CoastPoints& pts, int divisor, bool shift360, CoastWalke
     const double lat = pt.lat / 1e6;
     double lon = pt.lon / 1e6;
     if (shift360 && lon < 0.0) lon += 360.0;
-    walker.step(lat, lon, pt.pencode, inside(lat, lon), emit);
+    walker.step(lat, lon, pt.pencode, inside(lat, lon), out);
   }
 }
 

@@ -118,6 +118,24 @@ Application::~Application() {
 
 Application* Application::Instance() { return g_instance; }
 
+void Application::SetFileArgument(const FileArgumentHook& hook) {
+  file_arg_ = hook ? hook(args_) : std::string();
+  file_arg_path_ = file_arg_.empty() ? std::string() : absolute_path(file_arg_);
+}
+
+std::string Application::FirstArgument(const std::vector<std::string>& args) {
+  return args.empty() ? std::string() : args.front();
+}
+
+std::string Application::JoinArguments(const std::vector<std::string>& args, std::size_t most) {
+  std::string out;
+  for (std::size_t i = 0; i < args.size() && i < most; ++i) {
+    if (i) out += ' ';
+    out += args[i];
+  }
+  return out;
+}
+
 void Application::SetTitle(const std::string& title) {
   SetAppTitle(title);
   if (app_) app_->setApplicationName(QStr(title));

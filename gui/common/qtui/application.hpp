@@ -87,6 +87,20 @@ class Application {
   // The program's arguments after its name, without the hidden switch and
   // Qt's own options.
   const std::vector<std::string>& Arguments() const { return args_; }
+  // The program's one file argument. A program hook builds the name from
+  // Arguments(); call this before the first CreateForm, so no form exists
+  // yet. The name is kept as typed (for messages) and made absolute against
+  // the start directory (for opening), so a later change of directory (to
+  // WORK) does not change the file it names. An empty name stays empty.
+  using FileArgumentHook = std::function<std::string(const std::vector<std::string>& args)>;
+  void SetFileArgument(const FileArgumentHook& hook);
+  const std::string& FileArgument() const { return file_arg_; }
+  const std::string& FileArgumentPath() const { return file_arg_path_; }
+  // Hooks: the first argument (empty without one); up to `most` arguments
+  // joined by single blanks.
+  static std::string FirstArgument(const std::vector<std::string>& args);
+  static std::string JoinArguments(const std::vector<std::string>& args, std::size_t most = 4);
+
   // The absolute screenshot path, empty without the switch.
   const std::string& ScreenshotFile() const { return screenshot_; }
 
@@ -108,6 +122,8 @@ class Application {
   std::vector<Entry> forms_;
   std::vector<std::string> args_;
   std::string screenshot_;
+  std::string file_arg_;
+  std::string file_arg_path_;
   QtUi ui_;
   bool ui_installed_ = false;
   bool created_ = false;
