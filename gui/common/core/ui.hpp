@@ -56,6 +56,13 @@ struct FileDialogRequest {
   std::string file_name;
   std::vector<std::string> filters;
   int filter_index = 0;  // in and out: the filter chosen
+  // Save dialogs: the dialog asks before overwriting the typed name. A
+  // program that changes the name afterwards (adds an extension) turns this
+  // off and asks about the final name itself.
+  bool confirm_overwrite = true;
+  // Save dialogs: the extension (with or without its ".") added to a typed
+  // name that has none, before the overwrite question; empty for none.
+  std::string default_suffix;
 };
 
 class UiServices {

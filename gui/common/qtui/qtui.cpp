@@ -54,13 +54,19 @@ bool run_file_dialog(FileDialogRequest& req, std::string& path, bool save) {
   QFileDialog dlg(QApplication::activeWindow(), caption_or_title(req.caption), QPath(req.directory));
   dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  // Qt's own dialog asks before overwriting an existing file on save.
-  dlg.setOption(QFileDialog::DontConfirmOverwrite, false);
+  // Qt's own dialog asks before overwriting an existing file on save,
+  // unless the program asks about the final name itself.
+  dlg.setOption(QFileDialog::DontConfirmOverwrite, save && !req.confirm_overwrite);
   QStringList filters;
   for (const auto& f : req.filters) filters << QStr(f);
   if (!filters.isEmpty()) {
     dlg.setNameFilters(filters);
     if (req.filter_index >= 0 && req.filter_index < filters.size()) dlg.selectNameFilter(filters[req.filter_index]);
+  }
+  if (save && !req.default_suffix.empty()) {
+    QString suffix = QStr(req.default_suffix);
+    if (suffix.startsWith('.')) suffix.remove(0, 1);
+    dlg.setDefaultSuffix(suffix);
   }
   if (!req.file_name.empty()) dlg.selectFile(QPath(req.file_name));
   if (RunModal(dlg) != QDialog::Accepted) return false;

@@ -758,7 +758,11 @@ TEST(QtUi, FileDialogsAskBeforeOverwriting) {
     fd.selectFile(kg::QPath(tmp / "new.grd"));
     return int(QDialog::Accepted);
   });
-  kg::FileDialogRequest req{"Save Grid", tmp.path(), "old.txt", {"Grids (*.grd)", "All (*)"}, 0};
+  kg::FileDialogRequest req;
+  req.caption = "Save Grid";
+  req.directory = tmp.path();
+  req.file_name = "old.txt";
+  req.filters = {"Grids (*.grd)", "All (*)"};
   std::string path;
   ASSERT_TRUE(ui.SaveDialog(req, path));
   EXPECT_TRUE(save);
