@@ -1,6 +1,7 @@
 #include "common/core/coastdraw.hpp"
 
 #include <cstdlib>
+#include <vector>
 
 #include "common/core/ui.hpp"
 #include "report/coastfile.hpp"
@@ -81,6 +82,11 @@ bool WalkCoast(const std::string& path, int divisor, const TLatLonLimits& view, 
     error = "cannot open coastline file " + path;
     return false;
   }
+  // The pen codes of the resolution, looked up per point: a division per
+  // point would cost more than the rest of the walk.
+  std::vector<unsigned char> keep(65536, 1);
+  if (divisor != 1)
+    for (int c = -32768; c <= 32767; ++c) keep[static_cast<std::size_t>(c + 32768)] = kx::pen_in_resolution(c, divisor);
   kx::CoastWalker walker;
   bool haveLast = false;
   double lastLon = 0;
@@ -116,7 +122,7 @@ bool WalkCoast(const std::string& path, int divisor, const TLatLonLimits& view, 
     const std::int64_t n = pts.size();
     for (std::int64_t i = 0; i < n; ++i) {
       const kx::CoastPoint pt = pts[i];
-      if (!kx::pen_in_resolution(pt.pencode, divisor)) continue;
+      if (!keep[static_cast<std::size_t>(pt.pencode + 32768)]) continue;
       const ViewPoint vp = CoastPointInView(view, boxLeft, pt.lat, pt.lon);
       walker.step(double(pt.lat), double(vp.lon), pt.pencode, vp.inside, out);
     }

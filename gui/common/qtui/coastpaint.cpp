@@ -29,7 +29,15 @@ class PainterSink final : public CoastSink {
 
   void Point(double lat, double lon, bool line) override {
     const QPointF p(x0_ + RoundEven((lon - left_) * scale_), y0_ + RoundEven((top_ - lat) * scale_));
-    if (!line) Flush();
+    if (!line) {
+      Flush();
+    } else if (!run_.isEmpty() && run_.constLast() == p) {
+      // A line to the pixel the run is on draws nothing new, and in a
+      // small-scale view most points of a detailed coastline share their
+      // pixel with the one before. Left in, such a repeat even makes Qt's
+      // polyline lose a pixel next to it.
+      return;
+    }
     run_.append(p);
   }
 

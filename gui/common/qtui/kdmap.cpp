@@ -58,13 +58,21 @@ QLabel* StatusPanel(QWidget* parent, TColor color) {
   return l;
 }
 
+// The window's silver, with disabled captions in grey: the styles' own
+// disabled text is nearly silver and would vanish on it.
+void SetSilverPalette(QWidget* w) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, ToQColor(clSilver));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    pal.setColor(QPalette::Disabled, role, ToQColor(clGray));
+  w->setPalette(pal);
+}
+
 }  // namespace
 
 TformKdMap::TformKdMap(QWidget* parent) : MainForm(parent), views_(KdMap(), *this) {
   setWindowTitle(QStringLiteral("KORVAN Map"));
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(clSilver));
-  setPalette(pal);
+  SetSilverPalette(this);
   setAutoFillBackground(true);
   setFont(MapImageFont());
 
@@ -295,9 +303,7 @@ void TformKdMap::menuStyleClick(QAction* item) {
   if (item == menuStyleFusion) name = QStringLiteral("Fusion");
   if (QStyle* style = QStyleFactory::create(name)) QApplication::setStyle(style);
   // The application palette follows the style; the window keeps its silver.
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, ToQColor(clSilver));
-  setPalette(pal);
+  SetSilverPalette(this);
 }
 
 void TformKdMap::menuHelpClick(QAction* item) {

@@ -3,6 +3,7 @@
 // draws one marker of each kind at the centre of the map.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,13 @@ class TformKdMapTest : public kg::TformKdMap {
     base_ready_at_create = kg::KdMap().MapWindowReady;
     ++creates;
   }
+  void FormResize() override {
+    kg::TformKdMap::FormResize();
+    if (on_resize) on_resize();
+  }
   bool RedrawMap() override {
     ++redraws;
+    if (on_redraw) on_redraw();
     if (!answers.empty()) {
       const bool a = answers.front();
       answers.erase(answers.begin());
@@ -43,6 +49,8 @@ class TformKdMapTest : public kg::TformKdMap {
     return true;
   }
   std::vector<bool> answers;
+  std::function<void()> on_redraw;  // runs at the start of each redraw
+  std::function<void()> on_resize;  // runs after each resize handler
   bool with_markers = false;
   bool base_ready_at_create = false;
   int creates = 0;

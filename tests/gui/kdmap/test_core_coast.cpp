@@ -362,6 +362,26 @@ TEST_F(DrawCoastTest, LongSegmentDrawnWhole) {
   EXPECT_NEAR(got.back().lon, 69999 * 0.0002, 1e-6);
 }
 
+TEST_F(DrawCoastTest, ResolutionKeepsExactlyThePenCodesItDivides) {
+  // Pen codes over the whole 16-bit range, negative ones included (as a
+  // file of the other byte order reads). Not -1: the walk takes a state of
+  // -1 for "outside" and starts the next line afresh.
+  const int pens[] = {-32768, -30030, -22, -7, -3, 1, 2, 7, 11, 13, 22, 30030, 32767};
+  kxfix::B00Segment s;
+  s.points.push_back(kxfix::b00_point(5, 0.5, 0));
+  for (std::size_t i = 0; i < std::size(pens); ++i) s.points.push_back(kxfix::b00_point(5, 1.0 + double(i), pens[i]));
+  for (int divisor : {1, 2, 7, 11, 13, 30030}) {
+    SCOPED_TRACE(divisor);
+    std::vector<double> want{0.5};
+    for (std::size_t i = 0; i < std::size(pens); ++i)
+      if (pens[i] % divisor == 0) want.push_back(1.0 + double(i));
+    std::vector<double> got;
+    for (const Rec& r : Walk({s}, View(10, 0, 0, 20), divisor)) got.push_back(r.lon);
+    if (want.size() == 1) want.clear();  // a lone start draws nothing
+    EXPECT_EQ(got, want);
+  }
+}
+
 TEST_F(DrawCoastTest, DamagedFilesGiveOneBoxAndOneBeep) {
   const TLatLonLimits v = View(10, 0, 0, 20);
   auto seg = [] { return Seg({{5, 1, 0}, {5, 2, 1}}); };
