@@ -74,6 +74,7 @@ struct Downloads {
 struct Case {
   std::string name;
   std::function<void(Downloads&)> prepare;
+  std::string text;  // of the ERROR line (none for a plain last line)
   bool out_is_file = false;
   std::function<Args(const Downloads&, Args)> args = nullptr;  // changes the normal arguments
   std::string plain_last = "";  // the tools' plain line for a wrong argument count
@@ -96,6 +97,7 @@ void run_table(bool hydrographic, const std::vector<Case>& cases) {
     // made can promise no file.
     if (c.before_output) bc.absent = {hydrographic ? d.hyd_out(outdir) : d.trk_out(outdir)};
     bc.plain_last = c.plain_last;
+    bc.last_text = c.text;
     kxfix::check_bad_input(hydrographic ? KX_SNDGET : KX_TRAKGET, bc);
   }
 }
@@ -106,6 +108,16 @@ Args cut(Args a, std::size_t n) {
 }
 
 const std::string kWrongCount = " ERROR, WRONG NUMBER OF COMMAND LINE ARGUMENTS, FOUND:";
+const std::string kBadMgn = "ERROR in .mgn file read";
+// A record that cannot be read asks OK or CANCEL; input that ends there cancels.
+const std::string kCanceled = "Download Canceled by User!";
+const std::string kLostInput = "No answer received: input ended";
+
+// A run with only the first n arguments: a plain line, before any output.
+Case too_few(const std::string& name, std::size_t n) {
+  return {name, nullptr, "", false, [n](const Downloads&, Args a) { return cut(a, n); },
+          kWrongCount + " " + std::to_string(n), true};
+}
 
 void cut_file(const std::string& path, std::size_t from_end) {
   fs::resize_file(path, fs::file_size(path) - from_end);
@@ -113,48 +125,56 @@ void cut_file(const std::string& path, std::size_t from_end) {
 
 TEST(SndgetBadInput, EveryCaseEndsWithOneError) {
   run_table(true, {
-      {"no arguments", nullptr, false, [](const Downloads&, Args a) { return cut(a, 0); }, kWrongCount + " 0", true},
-      {"ten arguments", nullptr, false, [](const Downloads&, Args a) { return cut(a, 10); }, kWrongCount + " 10", true},
-      {"missing Search Results", [](Downloads& d) { fs::remove(d.work + d.hkey + ".mgn"); }, false, nullptr, "", true},
-      {"empty Search Results", [](Downloads& d) { kxfix::write_file(d.work + d.hkey + ".mgn", ""); }, false, nullptr,
-       "", true},
+      too_few("no arguments", 0),
+      too_few("ten arguments", 10),
+      {"missing Search Results", [](Downloads& d) { fs::remove(d.work + d.hkey + ".mgn"); },
+       "Sorry, Cannot find Search Results file for key:H1|PLEASE CHECK KORVAN SEARCH KEY!", false, nullptr, "", true},
+      {"empty Search Results", [](Downloads& d) { kxfix::write_file(d.work + d.hkey + ".mgn", ""); }, kBadMgn, false,
+       nullptr, "", true},
       {"Search Results cut mid-line",
        [](Downloads& d) {
          const std::string text = kxfix::read_file(d.work + d.hkey + ".mgn");
          kxfix::write_file(d.work + d.hkey + ".mgn", text.substr(0, text.find("Q0000001") + 20));
-       }},
+       },
+       kBadMgn},
       {"record count larger than the file",
        [](Downloads& d) {
          d.hyd[0].records = 1000;
          d.write_hyd();
-       }},
-      {"survey file cut mid-record", [](Downloads& d) { cut_file(d.vol + "b93/0101/q0000001.b93", 5); }},
-      {"unwritable output directory", nullptr, true},
+       },
+       kCanceled},
+      {"survey file cut mid-record", [](Downloads& d) { cut_file(d.vol + "b93/0101/q0000001.b93", 5); }, kCanceled},
+      {"unwritable output directory", nullptr, "Sorry, Unable to Create Output File:all.a93", true},
       {"end of input at the volume question",
        [](Downloads& d) {
          d.hyd.push_back(kxfix::hyd_survey("Q0000002", "H0000002", "0201", "q0000002", 1));
          d.write_hyd();
-       }},
+       },
+       kLostInput},
   });
 }
 
 TEST(TrakgetBadInput, EveryCaseEndsWithOneError) {
   run_table(false, {
-      {"no arguments", nullptr, false, [](const Downloads&, Args a) { return cut(a, 0); }, kWrongCount + " 0", true},
-      {"ten arguments", nullptr, false, [](const Downloads&, Args a) { return cut(a, 10); }, kWrongCount + " 10", true},
-      {"missing Search Results", [](Downloads& d) { fs::remove(d.work + d.tkey + ".mgn"); }, false, nullptr, "", true},
-      {"empty Search Results", [](Downloads& d) { kxfix::write_file(d.work + d.tkey + ".mgn", ""); }, false, nullptr,
-       "", true},
+      too_few("no arguments", 0),
+      too_few("ten arguments", 10),
+      {"missing Search Results", [](Downloads& d) { fs::remove(d.work + d.tkey + ".mgn"); },
+       "Sorry, Cannot find Search Results File for Key:T1|PLEASE CHECK KORVAN SEARCH KEY!", false, nullptr, "", true},
+      {"empty Search Results", [](Downloads& d) { kxfix::write_file(d.work + d.tkey + ".mgn", ""); }, kBadMgn, false,
+       nullptr, "", true},
       {"record range beyond the file",
        [](Downloads& d) {
          d.trk.surveys[0].records = 1000;
          d.trk.surveys[0].last = 1000;
          d.write_trk();
-       }},
-      {"survey file cut mid-record", [](Downloads& d) { cut_file(d.vol + "c77/0101/t0000001.c77", 5); }},
-      {"missing Carter's tables", [](Downloads& d) { fs::remove(d.soft + "cartdata.bin"); }},
-      {"empty Carter's tables", [](Downloads& d) { kxfix::write_file(d.soft + "cartarea.bin", ""); }},
-      {"unwritable output directory", nullptr, true},
+       },
+       kCanceled},
+      {"survey file cut mid-record", [](Downloads& d) { cut_file(d.vol + "c77/0101/t0000001.c77", 5); }, kCanceled},
+      {"missing Carter's tables", [](Downloads& d) { fs::remove(d.soft + "cartdata.bin"); },
+       "Sorry, Unable to open Carter Correction file."},
+      {"empty Carter's tables", [](Downloads& d) { kxfix::write_file(d.soft + "cartarea.bin", ""); },
+       "Sorry, Unable to open Carter Correction file."},
+      {"unwritable output directory", nullptr, "Sorry, Unable to Create Output File:all.a77", true},
       {"end of input at the volume question",
        [](Downloads& d) {
          kx::MgnSurvey s = d.trk.surveys[0];
@@ -162,7 +182,8 @@ TEST(TrakgetBadInput, EveryCaseEndsWithOneError) {
          s.voldir = "0201";
          d.trk.surveys.push_back(s);
          d.write_trk();
-       }},
+       },
+       kLostInput},
   });
 }
 

@@ -6,6 +6,7 @@
 #include "download/carter.hpp"
 #include "download_files.hpp"
 #include "fixtures.hpp"
+#include "require.hpp"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct Tables {
   kx::CarterTables t{out};
   explicit Tables(const kxfix::CarterSpec& spec = kxfix::default_carter()) {
     kxfix::write_carter_tables(dir.path(), spec);
-    EXPECT_TRUE(t.open(dir / "cartarea.bin", dir / "cartdata.bin"));
+    kxfix::require(t.open(dir / "cartarea.bin", dir / "cartdata.bin"), "cannot open the Carter tables");
   }
 };
 

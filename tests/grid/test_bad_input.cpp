@@ -14,6 +14,7 @@
 #include "grid_files.hpp"
 #include "grid_test_util.hpp"
 #include "grid_volumes.hpp"
+#include "support/fields.hpp"
 
 namespace {
 
@@ -32,8 +33,11 @@ TEST(RegridBadInput, EveryCaseEndsWithOneError) {
   struct Case {
     std::string name;
     std::function<void(const kxfix::TempDir&)> prepare;
+    std::string text;  // of the ERROR line, before the path the translator names in it
     bool out_is_file = false;
   };
+  // Every header the translator cannot take, whatever its fault, gets the one message.
+  const std::string bad_header = "Unable to translate Input Grid Header";
   auto grid = [](std::function<void(kxfix::Grd98Fixture&)> f) {
     return [f](const kxfix::TempDir& t) {
       kxfix::Grd98Fixture g = small_grid();
@@ -42,21 +46,24 @@ TEST(RegridBadInput, EveryCaseEndsWithOneError) {
     };
   };
   const std::vector<Case> cases = {
-      {"missing grid", [](const kxfix::TempDir&) {}},
-      {"empty grid", [](const kxfix::TempDir& t) { kxfix::write_file(t / "in.g98", ""); }},
-      {"header cut", [](const kxfix::TempDir& t) { kxfix::write_file(t / "in.g98", std::string(100, '\0')); }},
-      {"rows cut mid-row", grid([](kxfix::Grd98Fixture& g) { g.cut_to = 128 + 2 * 4 + 3; })},
-      {"row count larger than the file", grid([](kxfix::Grd98Fixture& g) { g.word_overrides = {{8, 1 << 30}}; })},
-      {"column count larger than the file", grid([](kxfix::Grd98Fixture& g) { g.word_overrides = {{13, 1 << 30}}; })},
-      {"negative row count", grid([](kxfix::Grd98Fixture& g) { g.word_overrides = {{8, -3}}; })},
-      {"bad version word", grid([](kxfix::Grd98Fixture& g) { g.word_overrides = {{1, 12345}}; })},
-      {"unknown cell type", grid([](kxfix::Grd98Fixture& g) { g.word_overrides = {{19, 3}}; })},
+      {"missing grid", [](const kxfix::TempDir&) {}, "UNABLE TO OPEN:"},
+      {"empty grid", [](const kxfix::TempDir& t) { kxfix::write_file(t / "in.g98", ""); }, "ERROR in read Header for "},
+      {"header cut", [](const kxfix::TempDir& t) { kxfix::write_file(t / "in.g98", std::string(100, '\0')); },
+       "ERROR in read Header for "},
+      {"rows cut mid-row", grid([](kxfix::Grd98Fixture& g) { g.cut_to = 128 + 2 * 4 + 3; }), bad_header},
+      {"row count larger than the file", grid([](kxfix::Grd98Fixture& g) { g.word_overrides = {{8, 1 << 30}}; }),
+       bad_header},
+      {"column count larger than the file", grid([](kxfix::Grd98Fixture& g) { g.word_overrides = {{13, 1 << 30}}; }),
+       bad_header},
+      {"negative row count", grid([](kxfix::Grd98Fixture& g) { g.word_overrides = {{8, -3}}; }), bad_header},
+      {"bad version word", grid([](kxfix::Grd98Fixture& g) { g.word_overrides = {{1, 12345}}; }), bad_header},
+      {"unknown cell type", grid([](kxfix::Grd98Fixture& g) { g.word_overrides = {{19, 3}}; }), bad_header},
       {"output directory is a file",
        [](const kxfix::TempDir& t) {
          kxfix::write_grd98(t / "in.g98", small_grid());
          kxfix::write_file(t / "out", "a file");
        },
-       true},
+       "UNABLE TO OPEN:", true},
   };
   for (const Case& c : cases) {
     kxfix::TempDir t("regrid-bad");
@@ -69,6 +76,9 @@ TEST(RegridBadInput, EveryCaseEndsWithOneError) {
     bc.name = c.name;
     bc.args = gridtest::regrid_args(t.path(), "in.g98", outdir, "out.asc", w);
     bc.absent = {t / "out.asc"};
+    // The input path is named in 112 columns, the output file in 48 after
+    // its directory.
+    bc.last_text = c.text + (c.out_is_file ? outdir + "/" + kx::fit("out.asc", 48) : kx::fit(t.path() + "/in.g98", 112));
     // The translator's rule: the trace line naming the path follows.
     if (c.out_is_file) bc.after = " *** UNABLE TO OPEN:" + outdir + "/out.asc";
     kxfix::check_bad_input(KX_REGRID, bc);
@@ -77,11 +87,14 @@ TEST(RegridBadInput, EveryCaseEndsWithOneError) {
   kxfix::TempDir t("regrid-bad");
   kxfix::write_grd98(t / "in.g98", small_grid());
   Args full = gridtest::regrid_args(t.path(), "in.g98", t.path(), "out.asc", gridtest::words_for(small_grid().spec));
+  // Only no arguments at all is refused as such; missing ones read as
+  // blank, and a blank data format is the first option refused.
   for (std::size_t n : {std::size_t{0}, std::size_t{5}, std::size_t{12}}) {
     kxfix::BadInputCase bc;
     bc.name = std::to_string(n) + " arguments";
     bc.args = Args(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
     bc.absent = {t / "out.asc"};
+    bc.last_text = n == 0 ? "PROGRAM NEEDS COMMAND LINE ARGUMENTS" : "Bad Output Grid option: dataFormat";
     kxfix::check_bad_input(KX_REGRID, bc);
   }
 }
@@ -103,6 +116,7 @@ TEST(RegridBadInput, EndOfInputAtAQuestion) {
   w.waterDatum = 1;
   kxfix::BadInputCase bc;
   bc.name = "water datum question";
+  bc.last_text = "No answer received: input ended";
   bc.args = gridtest::regrid_args("", "template", t.path(), "d.g98", w, {"grddb1"}, coll.invdir, coll.pathcd, coll.cfgdir);
   kxfix::check_bad_input(KX_REGRID, bc);
 }

@@ -59,48 +59,57 @@ TEST(HdrlistBadInput, EveryCaseEndsWithOneError) {
     std::string name;
     std::function<void(Listing&)> prepare;
     std::function<Args(const Listing&)> args;
+    std::string text;  // of the ERROR line: "@" the work directory, "#" the second survey's pointer
   };
   auto normal = [](const Listing& l) { return l.args(); };
+  const std::string wrong_count = "ERROR, Wrong Number of Command Line Arguments!";
+  const std::string bad_mgn = "ERROR in .mgn file read";
+  const std::string outside = "ERROR, Survey pointer outside Inventory:QRSC0002 #";
   const std::vector<Case> cases = {
-      {"no arguments", nullptr, [](const Listing&) { return Args{}; }},
-      {"three arguments", nullptr, [](const Listing& l) { return Args{l.key, l.inv, l.work}; }},
-      {"missing Search Results", [](Listing& l) { fs::remove(l.mgn_path()); }, normal},
-      {"empty Search Results", [](Listing& l) { kxfix::write_file(l.mgn_path(), ""); }, normal},
+      {"no arguments", nullptr, [](const Listing&) { return Args{}; }, wrong_count},
+      {"three arguments", nullptr, [](const Listing& l) { return Args{l.key, l.inv, l.work}; }, wrong_count},
+      {"missing Search Results", [](Listing& l) { fs::remove(l.mgn_path()); }, normal,
+       "Sorry, I did not find the [Key].mgn file|No Search Results here:@S1.mgn"},
+      {"empty Search Results", [](Listing& l) { kxfix::write_file(l.mgn_path(), ""); }, normal,
+       bad_mgn + "|CHECK RESULTS FILE DOWNLOADING PROCEDURE!"},
       {"Search Results cut mid-line",
        [](Listing& l) {
          const std::string text = kxfix::read_file(l.mgn_path());
          kxfix::write_file(l.mgn_path(), text.substr(0, text.find('\n', text.find('\n') + 1) + 20));
        },
-       normal},
+       normal, bad_mgn},
       {"polygon count larger than the file",
        [](Listing& l) {
          l.mgn.header.npoly = 40;
          l.write_mgn();
        },
-       normal},
+       normal, bad_mgn},
       {"survey pointer past the end",
        [](Listing& l) {
          l.mgn.surveys[1].pointer = l.written.records + 50;
          l.write_mgn();
        },
-       normal},
+       normal, outside},
+      // Record 1 holds no survey: its bytes are shown as question marks.
       {"survey pointer at the file's first record",
        [](Listing& l) {
          l.mgn.surveys[1].pointer = 1;
          l.write_mgn();
        },
-       normal},
-      {"missing inventory", [](Listing& l) { fs::remove(l.inv + "trkvyx.inv"); }, normal},
-      {"empty inventory", [](Listing& l) { kxfix::write_file(l.inv + "trkvyx.inv", ""); }, normal},
+       normal, "ERROR MISMATCH:QRSC0002 ???????? ID02     ????????"},
+      {"missing inventory", [](Listing& l) { fs::remove(l.inv + "trkvyx.inv"); }, normal,
+       "Sorry, I did not find the Inventory"},
+      {"empty inventory", [](Listing& l) { kxfix::write_file(l.inv + "trkvyx.inv", ""); }, normal,
+       "Sorry, I did not find the Inventory"},
       {"inventory cut in the second block",
        [](Listing& l) { cut_file(l.inv + "trkvyx.inv", static_cast<std::uintmax_t>(24 * l.written.pointer[1] + 100)); },
-       normal},
+       normal, outside},
       {"unwritable output directory",
        [](Listing& l) {
          fs::remove_all(l.work + l.key);
          kxfix::write_file(l.work + l.key, "a file where the search's directory should be");
        },
-       normal},
+       normal, "Sorry, I could not open output file:@S1/S1.h77"},
   };
   for (const Case& c : cases) {
     Listing l;
@@ -108,6 +117,7 @@ TEST(HdrlistBadInput, EveryCaseEndsWithOneError) {
     kxfix::BadInputCase bc;
     bc.name = c.name;
     bc.args = c.args(l);
+    bc.last_text = kxfix::case_text(c.text, l.work, l.mgn.surveys[1].pointer);
     // The lister's rule keeps the blocks written before an error stop, so
     // only the cases that fail before the first block leave no file.
     if (c.name.find("pointer") == std::string::npos && c.name.find("second block") == std::string::npos)
@@ -132,8 +142,12 @@ TEST(ShoregetBadInput, EveryCaseEndsWithOneError) {
   struct Case {
     std::string name;
     std::function<void(const kxfix::TempDir&)> prepare;
+    std::string text;  // of the ERROR line; "@" stands for the directory of the run
     bool out_is_file = false;
   };
+  // An index entry or a run of points the file cannot hold both stop the
+  // extractor with its one header message.
+  const std::string bad_header = "Error in Header read of coastlines file";
   auto damaged = [&](std::function<void(std::vector<kxfix::B00Segment>&)> f) {
     return [f, good](const kxfix::TempDir& t) {
       auto segs = good;
@@ -142,23 +156,25 @@ TEST(ShoregetBadInput, EveryCaseEndsWithOneError) {
     };
   };
   const std::vector<Case> cases = {
-      {"missing coastline", [](const kxfix::TempDir&) {}},
-      {"empty coastline", [](const kxfix::TempDir& t) { kxfix::write_file(t / "c.b00", ""); }},
+      {"missing coastline", [](const kxfix::TempDir&) {}, "Sorry, I did not find the Coastline File"},
+      {"empty coastline", [](const kxfix::TempDir& t) { kxfix::write_file(t / "c.b00", ""); }, bad_header},
       {"index cut mid-entry",
-       [&](const kxfix::TempDir& t) { kxfix::write_file(t / "c.b00", kxfix::b00_bytes(good).substr(0, 60)); }},
+       [&](const kxfix::TempDir& t) { kxfix::write_file(t / "c.b00", kxfix::b00_bytes(good).substr(0, 60)); },
+       bad_header},
       {"points cut mid-point",
        [&](const kxfix::TempDir& t) {
          const std::string b = kxfix::b00_bytes(good);
          kxfix::write_file(t / "c.b00", b.substr(0, b.size() - 5));
-       }},
-      {"point count larger than the file", damaged([](auto& s) { s[0].numpts = 1 << 28; })},
-      {"first unit past the end", damaged([](auto& s) { s[1].locblock = 1 << 30; })},
+       },
+       bad_header},
+      {"point count larger than the file", damaged([](auto& s) { s[0].numpts = 1 << 28; }), bad_header},
+      {"first unit past the end", damaged([](auto& s) { s[1].locblock = 1 << 30; }), bad_header},
       {"output directory is a file",
        [&](const kxfix::TempDir& t) {
          kxfix::write_b00(t / "c.b00", good);
          kxfix::write_file(t / "out", "a file");
        },
-       true},
+       "Sorry, I could not open output file:@out/o.gen", true},
   };
   for (const Case& c : cases) {
     kxfix::TempDir t("shoreget-bad");
@@ -167,6 +183,7 @@ TEST(ShoregetBadInput, EveryCaseEndsWithOneError) {
     kxfix::BadInputCase bc;
     bc.name = c.name;
     bc.args = {t.path(), "c.b00", "1", outdir, "o.gen", "dfGEN", "4", "10", "-30", "10", "-20", "20", "-20", "20", "-30"};
+    bc.last_text = kxfix::case_text(c.text, t.path());
     kxfix::check_bad_input(KX_SHOREGET, bc);
   }
 }

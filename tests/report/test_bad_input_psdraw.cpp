@@ -68,42 +68,53 @@ TEST(PsdrawBadInput, EveryCaseEndsWithOneError) {
   struct Case {
     std::string name;
     std::function<void(Plot&)> prepare;
+    std::string text;  // of the ERROR line: "@" the run's directory, "#" the second survey's pointer
     std::string key = "P1";
     std::size_t nargs = 7;
   };
+  const std::string wrong_count = "ERROR, Wrong Number of Command Line Arguments!";
+  const std::string bad_mgn = "ERROR in .mgn file read";
+  const std::string outside = "ERROR, Survey pointer outside Inventory:AA010002 #";
+  const std::string no_inventory = "Sorry, I could not open the Inventory";
   const std::vector<Case> cases = {
-      {"no arguments", nullptr, "P1", 0},
-      {"eight arguments", nullptr, "P1", 8},
-      {"missing Search Results", [](Plot& p) { fs::remove(p.work + p.key + ".mgn"); }},
-      {"empty Search Results", [](Plot& p) { kxfix::write_file(p.work + p.key + ".mgn", ""); }},
+      {"no arguments", nullptr, wrong_count, "P1", 0},
+      {"eight arguments", nullptr, wrong_count, "P1", 8},
+      {"missing Search Results", [](Plot& p) { fs::remove(p.work + p.key + ".mgn"); },
+       "Sorry, I did not find the [Key].mgn fileNo Find:@work/P1.mgn"},
+      {"empty Search Results", [](Plot& p) { kxfix::write_file(p.work + p.key + ".mgn", ""); }, bad_mgn},
       {"Search Results cut mid-line",
        [](Plot& p) {
          const std::string text = kxfix::read_file(p.work + p.key + ".mgn");
          kxfix::write_file(p.work + p.key + ".mgn", text.substr(0, text.find("AA010002") + 20));
-       }},
+       },
+       bad_mgn},
       {"polygon count larger than the file",
        [](Plot& p) {
          p.mgn.header.npoly = 50;
          p.write_mgn();
-       }},
+       },
+       bad_mgn},
       {"survey pointer past the end",
        [](Plot& p) {
          p.mgn.surveys[1].pointer = p.written.records + 100;
          p.write_mgn();
-       }},
-      {"missing inventory", [](Plot& p) { fs::remove(p.inv + "trkvyx.inv"); }},
-      {"empty inventory", [](Plot& p) { kxfix::write_file(p.inv + "trkvyx.inv", ""); }},
+       },
+       outside},
+      {"missing inventory", [](Plot& p) { fs::remove(p.inv + "trkvyx.inv"); }, no_inventory},
+      {"empty inventory", [](Plot& p) { kxfix::write_file(p.inv + "trkvyx.inv", ""); }, no_inventory},
       {"inventory cut in the second block",
        [](Plot& p) {
          fs::resize_file(p.inv + "trkvyx.inv", static_cast<std::uintmax_t>(24 * p.written.pointer[1] + 100));
-       }},
-      {"missing codes", [](Plot& p) { fs::remove(p.inv + "trkvyx.cod"); }},
+       },
+       outside},
+      {"missing codes", [](Plot& p) { fs::remove(p.inv + "trkvyx.cod"); }, "NO-FIND Codes:@inv/trkvyx.cod"},
       {"unwritable work area",
        [](Plot& p) {
          fs::remove_all(p.work + p.key);
          kxfix::write_file(p.work + p.key, "a file where the search's directory should be");
-       }},
-      {"end of input at the coastline question", nullptr, "COAST1"},
+       },
+       "Sorry, Unable to open [Key].ps file|CONTACT QRSC!"},
+      {"end of input at the coastline question", nullptr, "No answer received: input ended", "COAST1"},
   };
   for (const Case& c : cases) {
     Plot p(c.key);
@@ -112,6 +123,7 @@ TEST(PsdrawBadInput, EveryCaseEndsWithOneError) {
     bc.name = c.name;
     bc.args = p.args();
     bc.args.resize(c.nargs);
+    bc.last_text = kxfix::case_text(c.text, p.t.path(), p.mgn.surveys[1].pointer);
     kxfix::check_bad_input(KX_PSDRAW, bc);
     EXPECT_EQ(p.plot_files(), std::vector<std::string>{}) << c.name;
   }

@@ -463,42 +463,44 @@ TEST(HdrlistHydrographic, Traces) {
 }
 
 TEST(HdrlistHydrographic, Failures) {
-  const std::vector<std::function<void(HydCollection&)>> setups = {
-      [](HydCollection& c) { std::filesystem::remove(c.inv + "hydvyx.inv"); },
-      // The file ends inside record 2, which holds the version.
-      [](HydCollection& c) { std::filesystem::resize_file(c.inv + "hydvyx.inv", 20); },
-      [](HydCollection& c) { c.spec.inv_ver = 41; c.write(); },
-      [](HydCollection& c) { c.spec.inv_ver = 39; c.write(); },
-      [](HydCollection& c) { c.spec.loc1st = 0; c.write(); },
-      // The survey id is read from R+2; R+1 holds only the QRSC number.
-      [](HydCollection& c) { c.mgn.surveys[1].survey_id = "OTHER"; c.write_mgn(); },
-      [](HydCollection& c) { c.mgn.surveys[2].qrsc = "HH01000"; c.write_mgn(); },
-      // The header (R+15..R+174) must lie wholly in the file.
-      [](HydCollection& c) { c.mgn.surveys[0].pointer = c.written.records - 173; c.write_mgn(); },
-  };
-  struct Want {
-    std::string text, title;
-  };
   HydCollection probe;
   probe.write();
   const std::string last_r = std::to_string(probe.written.records - 173);
-  const std::vector<Want> wants = {
-      {"Sorry, I did not find the Inventory", "SETUP ERROR!"},
-      {"Sorry, I did not find the Inventory", "SETUP ERROR!"},
-      {"STOP! Not a Version 4.0 Inventory!", "Inventory must be Version 4.0!"},
-      {"STOP! Not a Version 4.0 Inventory!", "Inventory must be Version 4.0!"},
-      {"Sorry, Inventory not sorted", "RUN SRTINV!"},
-      {"ERROR MISMATCH:HH010001 HH010001 OTHER    SH010001", "QRSC Number or Survey Id MISMATCH!"},
-      {"ERROR MISMATCH:HH01000  HH010002 SH010002 SH010002", "QRSC Number or Survey Id MISMATCH!"},
-      {"ERROR, Survey pointer outside Inventory:HJ020001 " + last_r, "QRSC Number or Survey Id MISMATCH!"},
+  struct HydFailCase {
+    const char* name;
+    std::function<void(HydCollection&)> setup;
+    std::string text, title;
   };
-  for (std::size_t k = 0; k < setups.size(); ++k) {
+  const std::vector<HydFailCase> cases = {
+      {"inventory missing", [](HydCollection& c) { std::filesystem::remove(c.inv + "hydvyx.inv"); },
+       "Sorry, I did not find the Inventory", "SETUP ERROR!"},
+      // The file ends inside record 2, which holds the version.
+      {"inventory cut in record 2",
+       [](HydCollection& c) { std::filesystem::resize_file(c.inv + "hydvyx.inv", 20); },
+       "Sorry, I did not find the Inventory", "SETUP ERROR!"},
+      {"version 41", [](HydCollection& c) { c.spec.inv_ver = 41; c.write(); },
+       "STOP! Not a Version 4.0 Inventory!", "Inventory must be Version 4.0!"},
+      {"version 39", [](HydCollection& c) { c.spec.inv_ver = 39; c.write(); },
+       "STOP! Not a Version 4.0 Inventory!", "Inventory must be Version 4.0!"},
+      {"not sorted", [](HydCollection& c) { c.spec.loc1st = 0; c.write(); }, "Sorry, Inventory not sorted",
+       "RUN SRTINV!"},
+      // The survey id is read from R+2; R+1 holds only the QRSC number.
+      {"survey id mismatch", [](HydCollection& c) { c.mgn.surveys[1].survey_id = "OTHER"; c.write_mgn(); },
+       "ERROR MISMATCH:HH010001 HH010001 OTHER    SH010001", "QRSC Number or Survey Id MISMATCH!"},
+      {"QRSC mismatch", [](HydCollection& c) { c.mgn.surveys[2].qrsc = "HH01000"; c.write_mgn(); },
+       "ERROR MISMATCH:HH01000  HH010002 SH010002 SH010002", "QRSC Number or Survey Id MISMATCH!"},
+      // The header (R+15..R+174) must lie wholly in the file.
+      {"header past the end",
+       [](HydCollection& c) { c.mgn.surveys[0].pointer = c.written.records - 173; c.write_mgn(); },
+       "ERROR, Survey pointer outside Inventory:HJ020001 " + last_r, "QRSC Number or Survey Id MISMATCH!"},
+  };
+  for (const HydFailCase& fc : cases) {
     HydCollection c;
     c.write();
-    setups[k](c);
+    fc.setup(c);
     auto r = run_in_process(c.args("BOTH"));
-    expect_error(r, wants[k].text, wants[k].title, "case " + std::to_string(k));
-    EXPECT_EQ(r.output.find("^END"), std::string::npos) << k;
+    expect_error(r, fc.text, fc.title, fc.name);
+    EXPECT_EQ(r.output.find("^END"), std::string::npos) << fc.name;
   }
 }
 

@@ -114,7 +114,9 @@ TEST(PlotCoast, SegmentsAreChosenByStrictBoxAndPointsByDivisor) {
   const kx::PlotLimits wide{10, -10, 170, 190, 'y'};
   const Drawn d = draw({west}, 1, wide);
   EXPECT_EQ(d.ops, "SNmlSS");
-  EXPECT_EQ(d.at[0].first, *kx::make_frame(wide, 'C').lon2user(185));
+  // Cylindrical, 20 deg square: scale 1000 / 0.3490659 = 2864.79, and 185E
+  // lies 15 deg = 0.2617994 right of the left edge: x = 750.
+  EXPECT_EQ(d.at[0].first, 750);
 }
 
 TEST(PlotCoast, StateCarriesAcrossSegments) {

@@ -20,6 +20,7 @@
 #include "inventory_writer.hpp"
 #include "plot_test_util.hpp"
 #include "report/psdraw.hpp"
+#include "require.hpp"
 #include "search_files.hpp"
 #include "support/fields.hpp"
 #include "support/tool.hpp"
@@ -40,7 +41,7 @@ Track track(const std::vector<kxfix::Seg24>& segs, const kx::Frame& f, int colum
   kxfix::TempDir dir("psdraw-track");
   const std::int64_t R = plottest::one_survey(dir / "trkvyx.inv", segs, end_record);
   kx::Inventory inv;
-  EXPECT_TRUE(inv.open(dir / "trkvyx.inv", kx::kRec24Len));
+  kxfix::require(inv.open(dir / "trkvyx.inv", kx::kRec24Len), "cannot open the inventory");
   kx::PsWriter w;
   kx::draw_track(w, f, inv, R, column);
   Track t;
@@ -314,8 +315,16 @@ TEST(Psdraw, SourceFramingStandardOutputAndPlotFile) {
             " 80^KORVAN Download Progress!^PROGRESS\n"
             "100^KORVAN Download Progress!^PROGRESS\n"
             "POSTSCRIPT PLOT PROGRAM COMPLETE!|Plot File: DEMO.ps ( 02 Frames)^KORVAN Plot^END\n");
-  // KX_UPDATE_GOLDEN=1 rewrites the stored file after a deliberate change.
-  if (std::getenv("KX_UPDATE_GOLDEN")) kxfix::write_file(KX_PSDRAW_GOLDEN, r.ps);
+  // KX_DUMP_GOLDEN=dir/ writes the plot file the run gave there, for review
+  // before it replaces the stored one by hand.
+  if (const char* dump = std::getenv("KX_DUMP_GOLDEN")) kxfix::write_file(std::string(dump) + "psdraw_sour.ps", r.ps);
+  // Values of the stored file worked out by hand (Mercator, limits 40N 30N
+  // 80W 60W, the quarter turn stored as 0.7854), lines 41-43 and 339:
+  //   toptrf = ln tan(0.7854 + 20 deg) = 0.7629143, bottrf = ln tan(0.7854 + 15 deg) = 0.5493103;
+  //   scale = 1000 / (20 deg = 0.3490659 rad) = 2864.79, so iytop = int(0.213604 * 2864.79) = 611
+  //   and iytran = int((1000 - 611.93) / 2 + 60) = 254;
+  //   CRUISE02 starts at 38N 79W: x = 1 deg = 0.0174533 * 2864.79 = 50,
+  //   y = (ln tan(0.7854 + 19 deg) - 0.5493103) * 2864.79 = (0.7179927 - 0.5493103) * 2864.79 = 483.
   const std::string golden = kxfix::read_file(std::string(KX_PSDRAW_GOLDEN));
   EXPECT_EQ(r.ps, golden);
 }
@@ -398,11 +407,11 @@ TEST(Psdraw, EdgeCases) {
     const std::vector<Page> pages = pages_of(r.ps_lines);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].legend, std::vector<std::string>{"(CROSS180) show"});
-    // -177 is drawn at 183.
-    const kx::Frame f = kx::make_frame({10, -10, 170, 190, 'y'});
-    kx::PsWriter w;
-    w.xy(*f.lon2user(183), *f.lat2user(4), " l");
-    EXPECT_NE(r.ps.find(w.buffer()), std::string::npos);
+    // -177 is drawn at 183. Mercator: the height 2 ln tan(0.7854 + 5 deg) =
+    // 0.3508591 exceeds the width 20 deg = 0.3490659, so the scale is
+    // 1000 / 0.3508591 = 2850.15; x = 13 deg = 0.2268928 * 2850.15 = 646.7,
+    // y = (ln tan(0.7854 + 2 deg) + 0.1754296) * 2850.15 = (0.0698736 + 0.1754296) * 2850.15 = 699.2.
+    EXPECT_NE(r.ps.find("\n 646  699 l\n"), std::string::npos);
   }
   {
     // Digit 2 for the parameter draws the navigation (column 1).

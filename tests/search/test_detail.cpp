@@ -5,6 +5,7 @@
 
 #include "fixtures.hpp"
 #include "inventory_writer.hpp"
+#include "require.hpp"
 #include "search/trackline.hpp"
 
 namespace {
@@ -44,7 +45,7 @@ Run detail(const kxfix::Survey24& s, const kx::SearchAreas& areas, const std::st
   spec.surveys = {s};
   auto w = kxfix::write_inventory24(dir / "i.inv", spec);
   kx::Inventory inv;
-  EXPECT_TRUE(inv.open(dir / "i.inv", 24));
+  kxfix::require(inv.open(dir / "i.inv", 24), "cannot open the inventory");
   std::array<int, 12> p{};
   for (std::size_t i = 0; i < 12; ++i) p[i] = para[i] - '0';
   Run r;
@@ -53,9 +54,10 @@ Run detail(const kxfix::Survey24& s, const kx::SearchAreas& areas, const std::st
 }
 
 TEST(TrackDetail, BracketEnteringAndLeaving) {
-  // Points 1-3 at -3..-1 (outside), 4-13 at 0..9 inside? Use a short track:
-  // points 1, 2 outside, 3..6 inside, 7..9 outside.
-  kxfix::Survey24 s = track(9, -2);  // lons -1.995, -0.995, 0.005 ... : points 3..12 would be inside
+  // Nine points a mile apart along 5N: points 1 and 2 (1.995W, 0.995W) are
+  // outside, points 3-6 (0.005E to 3.005E) inside, and points 7-9, moved to
+  // 20E-22E, outside again.
+  kxfix::Survey24 s = track(9, -2);
   s.segments[6].lon = 200000;        // point 7 outside
   s.segments[7].lon = 210000;
   s.segments[8].lon = 220000;
@@ -104,7 +106,9 @@ TEST(TrackDetail, SecondTripleTakesNavigationMiles) {
   s.codes = "400000000000";
   auto r = detail(s, box_0_10());
   EXPECT_EQ(r.d.digits[1], 2);
-  EXPECT_FLOAT_EQ(r.d.miles[1], r.d.miles[0]);
+  // Five points of a mile inside; column 2 itself has only four of them.
+  EXPECT_FLOAT_EQ(r.d.miles[0], 5.0f);
+  EXPECT_FLOAT_EQ(r.d.miles[1], 5.0f);
 }
 
 TEST(TrackDetail, RecordEstimate) {
@@ -119,12 +123,23 @@ TEST(TrackDetail, RecordEstimate) {
   // Zero navigation miles: the column-1 records, no division.
   s.miles = {0, 0, 0, 0, 0, 0};
   EXPECT_EQ(detail(s, {}, "100000000000", "BOTH", 1).d.estimate, 900);
-  // 0.5 mile inside: estimate 3 per mile * 0.5 + 0.1 = 1.6 -> 1.
+  // 0.5 mile inside: rejected before any estimate is made.
   auto t = track(2, 1, 5);
   t.segments[1].lon = 300000;
   t.segments[1].dist = 5;
   auto r = detail(t, box_0_10());
   EXPECT_EQ(r.d.verdict, 'n');
+  EXPECT_EQ(r.d.estimate, 0);
+  // Three half-mile points inside, only the second with column 3, which is
+  // the summary column: 0.5 mile there at navigation's 3 records per mile
+  // (column 3 has no records) gives 0.5 * 3 + 0.1 = 1.6 -> 1.
+  t = track(3, 1, 5);
+  t.codes = "110000000000";
+  t.segments[1].code = "122000";
+  r = detail(t, box_0_10(), "111111111111", "BOTH", 3);
+  EXPECT_EQ(r.d.verdict, 'y');
+  EXPECT_FLOAT_EQ(r.d.miles[2], 0.5f);
+  EXPECT_EQ(r.d.estimate, 1);
 }
 
 TEST(TrackDetail, SegmentsCutOffByEndOfFile) {

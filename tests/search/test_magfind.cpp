@@ -10,6 +10,7 @@
 #include "golden.hpp"
 #include "search_area.hpp"
 #include "inventory_writer.hpp"
+#include "require.hpp"
 #include "search/aeromag.hpp"
 #include "search_files.hpp"
 
@@ -158,7 +159,7 @@ DetailRun detail_of(const kxfix::Survey24& s, bool polygons, const std::string& 
   m.spec.surveys = {s};
   m.write();
   kx::Inventory inv;
-  EXPECT_TRUE(inv.open(m.inv + "arovyx.inv", 24));
+  kxfix::require(inv.open(m.inv + "arovyx.inv", 24), "cannot open the inventory");
   kx::SearchAreas areas;
   if (polygons) {
     const float v[] = {0, 0, 0, 10, 10, 10, 10, 0};
@@ -238,19 +239,35 @@ void jump_scene(MagScene& m) {
 }
 
 TEST(MagfindWalk, IncludeListJumpsByProject) {
-  for (const std::vector<CriteriaFile::Source>& list :
-       {std::vector<CriteriaFile::Source>{{"AAAA", "", ""}, {"CCCC", "", ""}},
-        std::vector<CriteriaFile::Source>{{"CCCC", "", ""}, {"AAAA", "", ""}}}) {
+  // The surveys started show the walk: a project left out is passed by one
+  // jump to the next project, so its second survey is never started.
+  struct Case {
+    const char* name;
+    std::vector<CriteriaFile::Source> list;
+    std::vector<std::string> started, want;
+  } cases[] = {
+      {"A and C", {{"AAAA", "", ""}, {"CCCC", "", ""}},
+       {"AAAA0001", "AAAA0002", "BBBB0001", "CCCC0001", "CCCC0002", "DDDD0001"},
+       {"AAAA0001", "AAAA0002", "CCCC0001", "CCCC0002"}},
+      {"C and A", {{"CCCC", "", ""}, {"AAAA", "", ""}},
+       {"AAAA0001", "AAAA0002", "BBBB0001", "CCCC0001", "CCCC0002", "DDDD0001"},
+       {"AAAA0001", "AAAA0002", "CCCC0001", "CCCC0002"}},
+      {"C only: A's second survey is jumped",
+       {{"CCCC", "", ""}},
+       {"AAAA0001", "BBBB0001", "CCCC0001", "CCCC0002", "DDDD0001"},
+       {"CCCC0001", "CCCC0002"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     MagScene m("DEBUGX");
     jump_scene(m);
     CriteriaFile cf;
-    cf.key("DEBUGX").sour('+', list).end();
+    cf.key("DEBUGX").sour('+', c.list).end();
     m.criteria(cf);
     auto r = m.run();
     EXPECT_EQ(r.last_message()->kind, "END") << r.output;
-    EXPECT_EQ(starts(m.chk()), (std::vector<std::string>{"AAAA0001", "AAAA0002", "BBBB0001", "CCCC0001",
-                                                          "CCCC0002", "DDDD0001"}));
-    EXPECT_EQ(chosen(m.mgn()), (std::vector<std::string>{"AAAA0001", "AAAA0002", "CCCC0001", "CCCC0002"}));
+    EXPECT_EQ(starts(m.chk()), c.started);
+    EXPECT_EQ(chosen(m.mgn()), c.want);
     EXPECT_EQ(m.chk().find("Jump"), std::string::npos);
     EXPECT_EQ(r.last_message()->kind, "END");
   }
@@ -360,6 +377,11 @@ TEST(MagfindEndToEnd, PolygonSearchGolden) {
   mag_files(m, true);
   auto r = kxfix::run_scripted(KX_MAGFIND, {"arovyx", m.key, m.inv, m.work}, {});
   EXPECT_EQ(r.exit_status, 0);
+  // Worked by hand: ALPHA-1 has points 3-6 (1E-4E) in the box, 4 miles,
+  // 4 * 1000 / 250 + 0.1 -> 16 records, bracket pads 120-170 (magpoly.mgn
+  // line 6); ALPHA-2 has 5 miles, codes 44408 copy them into columns 2-4 and
+  // 6, and 5 * 52000 / 1300 + 0.1 -> 200 (magpoly.lsl line 24); with
+  // BRAVO-1's 12 the total is 228, 228 * 100 bytes, shown as 0.1 MB.
   expect_golden(m, r.output, "magpoly");
 }
 
@@ -367,6 +389,9 @@ TEST(MagfindEndToEnd, NoPolygonsGoldenInProcess) {
   MagScene m;
   mag_files(m, false);
   auto r = m.run();
+  // Worked by hand: whole surveys, so PROJECT ALPHA has 250 + 1300 = 1550
+  // miles, x,y,z only ALPHA-2's 1300, and 1000 + 52000 = 53000 records
+  // (magnopoly.lss line 13); 56000 records * 100 bytes = 5.6 MB (line 21).
   expect_golden(m, r.output, "magnopoly");
 }
 

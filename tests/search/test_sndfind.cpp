@@ -264,6 +264,11 @@ TEST(SndfindEndToEnd, PolygonSearchGolden) {
   snd_files(s, true);
   auto r = kxfix::run_scripted(KX_SNDFIND, {"hydvyx", s.key, s.inv, s.work}, {});
   EXPECT_EQ(r.exit_status, 0);
+  // Worked by hand: FARAWAY's polygon (40S-30S) meets neither area and is
+  // left out; MULTI's navigation is its 2500000 multibeam soundings plus 12
+  // features, 2500012 (sndpoly.lsl line 33); the grand navigation
+  // 1000 + 2500012 + 1000 = 2502012 (line 46) gives 2502012 * 38 bytes =
+  // 95.08 MB standard and * 14 = 35.03 MB binary, shown as 95.1 and 35.0.
   kxtest::expect_golden(s.mgn(), s.lsl(), s.lss(), r.output, "sndpoly");
 }
 
@@ -271,6 +276,9 @@ TEST(SndfindEndToEnd, NoPolygonsGoldenInProcess) {
   SndScene s;
   snd_files(s, false);
   auto r = s.run();
+  // Worked by hand: all four surveys, FARAWAY adding 1000 navigation, 900
+  // soundings and 30 features to the polygon search's totals: 2503012,
+  // 2502700 and 102 (sndnopoly.lss line 21); 2503012 * 38 bytes = 95.11 MB.
   kxtest::expect_golden(s.mgn(), s.lsl(), s.lss(), r.output, "sndnopoly");
 }
 

@@ -11,6 +11,7 @@
 
 #include "fixtures.hpp"
 #include "inventory12_writer.hpp"
+#include "require.hpp"
 #include "search/areas.hpp"
 #include "search/survey_polygons.hpp"
 
@@ -60,7 +61,7 @@ struct OneSurvey {
     kxfix::Inventory12Spec spec;
     spec.surveys = {s};
     w = kxfix::write_inventory12(d / "hydvyx.inv", spec);
-    EXPECT_TRUE(inv.open(d / "hydvyx.inv", kx::kRec12Len));
+    kxfix::require(inv.open(d / "hydvyx.inv", kx::kRec12Len), "cannot open the inventory");
     R = w.pointer[0];
   }
 };

@@ -86,6 +86,12 @@ TEST(TrakfindEndToEnd, PolygonSearchGolden) {
   poly_scene(s);
   auto r = run_binary(s);
   EXPECT_EQ(r.exit_status, 0);
+  // Worked by hand: CRUISE01's 30 points, 0.6 mile apart, all lie in the
+  // second polygon: 18 miles, 18 * 1234 / 5000 + 0.1 = 4.5 -> 4 records, the
+  // bracket from pad 100 to 129 (poly.mgn line 10, poly.lsl line 26).
+  // CRUISE02's 20 points across 180 give 12 miles and 12 * 500 / 100 + 0.1 ->
+  // 60 records; with HALFMAG's 1.5 * 40 / 2 + 0.1 -> 30 the grand total is
+  // 4 + 60 + 30 = 94 (poly.lss line 28), 94 * 121 bytes, shown as 0.1 MB.
   expect_files(s, r, "poly");
 }
 
@@ -105,6 +111,11 @@ TEST(TrakfindEndToEnd, NoPolygonsGolden) {
   cf.key(s.key).title("ALL OF SOURCE 01").type("ANAL").sour('+', {{"01", "", ""}}).end();
   s.criteria(cf);
   auto r = run_binary(s);
+  // Worked by hand: without polygons each survey counts whole, from record 1
+  // to its last (nopoly.mgn line 2: 1 to 1234); CRUISE01's estimate is
+  // 5000 * 1234 / 5000 + 0.1 -> 1234; analog only leaves CRUISE01 no
+  // magnetics. Records 1234 + 500 + 1000 = 2734 (nopoly.lsl line 20),
+  // 2734 * 121 bytes = 0.33 MB, shown as 0.3.
   expect_files(s, r, "nopoly");
 }
 
@@ -115,6 +126,9 @@ TEST(TrakfindEndToEnd, NothingSelectedGolden) {
   cf.key(s.key).title("NOTHING").poly('+', {{{-50, -50}, {-40, -40}}}).end();
   s.criteria(cf);
   auto r = run_binary(s);
+  // Worked by hand: no track point lies south of 10S, so the polygon
+  // 50S-40S, 50W-40W takes none: the sentinel follows the polygon lines (none.mgn
+  // line 6) and the data box keeps its start, 90 -90 -180 180 (line 7).
   expect_files(s, r, "none");
 }
 

@@ -38,6 +38,7 @@ TEST(Fmt, Fields) {
       {f().F(0.5, 4, 3).str(), ".500"},
       {f().F(0.5, 5, 3).str(), "0.500"},
       {f().F(-0.0001, 6, 3).str(), "-0.000"},
+      {f().F(-0.0, 6, 3).str(), " 0.000"},  // a zero itself has no sign
       {f().F(0.25, 5, 1).str(), "  0.3"},   // halves away from zero
       {f().F(-0.25, 5, 1).str(), " -0.3"},
       {f().F(0.35f, 5, 1).str(), "  0.3"},  // 0.35f is just below the half
@@ -46,10 +47,12 @@ TEST(Fmt, Fields) {
       {f().F(-0.4, 4, 0).str(), " -0."},
       {f().F(-0.4, 3, 1).str(), "-.4"},
       {f().F(-0.4, 2, 1).str(), "**"},
+      {f().F(-0.4, 2, 0).str(), "**"},  // no decimals: the zero is the only digit and stays
       {f().F(1.0e10, 8, 3).str(), "********"},
       {f().F(-12.345678f, 10, 4).str(), "  -12.3457"},
       {f().F(0.125f, 6, 2).str(), "  0.13"},             // exact half of a real
       {f().F(1.0000005, 10, 6).str(), "  1.000001"},      // a double's tie stays exact
+      {f().F(724182442437833.25, 22, 1).str(), "     724182442437833.3"},  // a tie the double product loses
       {f().F(0.015, 5, 2).str(), " 0.01"},  // just under the half, though 0.015 * 100 gives 1.5 in double
       {f().F(0.5f, 12, 9).str(), " 0.500000000"},
       {f().F(1.0e10f, 22, 9).str(), "**********************"},
@@ -121,6 +124,71 @@ TEST(Fmt, RealsMatchCorrectRoundingAwayFromTies) {
     char want[64];
     std::snprintf(want, sizeof want, "%30.*f", d, v);
     ASSERT_EQ(kx::Fmt().F(v, 30, d).str(), want) << v << " d=" << d;
+  }
+}
+
+// Reals in every field of up to 24 columns, with 0 to 9 decimals, both
+// signs, with and without SP, against C's "%#+.*f" under the field rules:
+// a number too long for its field first loses the zero before the point,
+// then turns into asterisks. Values cover a zero integer part, single digits
+// and every digit count up to the field's width.
+TEST(Fmt, ShortRealFieldsMatchCWithTheFieldRules) {
+  std::uint32_t seed = 777;
+  int dropped = 0, starred = 0;
+  for (int i = 0; i < 40000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const int mag = static_cast<int>(seed % 16) - 4;  // 1e-4 .. 1e11
+    const double v = (static_cast<double>(seed >> 4) / 268435456.0) * std::pow(10.0, mag) * (seed & 0x8 ? -1.0 : 1.0);
+    const int d = i % 10;
+    const int w = 1 + (i / 10) % 24;
+    const bool plus = (i / 240) % 2 == 1;
+    const long double s = static_cast<long double>(v) * std::pow(10.0L, d);
+    if (v == 0 || std::fabs(std::fabs(s - std::floor(s)) - 0.5L) < 1e-6L) continue;
+    char c[80];
+    std::snprintf(c, sizeof c, plus ? "%#+.*f" : "%#.*f", d, v);
+    std::string want = c;
+    if (static_cast<int>(want.size()) > w && d > 0) {
+      const std::size_t zero = want[0] == '-' || want[0] == '+' ? 1 : 0;
+      if (want.compare(zero, 2, "0.") == 0) {
+        want.erase(zero, 1);
+        ++dropped;
+      }
+    }
+    if (static_cast<int>(want.size()) > w) {
+      want = std::string(static_cast<std::size_t>(w), '*');
+      ++starred;
+    } else {
+      want.insert(0, static_cast<std::size_t>(w) - want.size(), ' ');
+    }
+    kx::Fmt f;
+    if (plus) f.SP();
+    f.lit("|").F(v, w, d).lit("|");
+    ASSERT_EQ(f.str(), "|" + want + "|") << v << " w=" << w << " d=" << d << " plus=" << plus;
+  }
+  EXPECT_GT(dropped, 0);
+  EXPECT_GT(starred, 0);
+}
+
+// The widening forms against C over every digit count and field width:
+// Iwide is "%*lld"; tenths is the integer part, a point and the last digit
+// of |v|, signed, right-aligned in the same way.
+TEST(Fmt, WideningFormsMatchCOverDigitCountsAndWidths) {
+  std::vector<std::int64_t> values = {0, 5, INT64_MAX, INT64_MIN + 1};
+  std::int64_t p = 1;
+  for (int k = 0; k <= 17; ++k, p *= 10)
+    for (std::int64_t d : {-1, 0, 1, 7}) values.push_back(p + d);
+  for (std::size_t i = 0, n = values.size(); i < n; ++i) values.push_back(-values[i]);
+  for (std::int64_t v : values) {
+    for (int w = 0; w <= 22; ++w) {
+      char c[64];
+      std::snprintf(c, sizeof c, "%*lld", w, static_cast<long long>(v));
+      ASSERT_EQ(kx::Fmt().lit("|").Iwide(v, w).lit("|").str(), std::string("|") + c + "|") << v << " w=" << w;
+      const unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+      char t[64];
+      std::snprintf(t, sizeof t, "%s%llu.%llu", v < 0 ? "-" : "", u / 10, u % 10);
+      std::snprintf(c, sizeof c, "%*s", w, t);
+      ASSERT_EQ(kx::Fmt().lit("|").tenths(v, w).lit("|").str(), std::string("|") + c + "|") << v << " w=" << w;
+    }
   }
 }
 

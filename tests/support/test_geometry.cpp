@@ -85,6 +85,7 @@ TEST(InPoly, Cases) {
   const std::vector<float> square = {0, 0, 0, 10, 10, 10, 10, 0};           // lat,lon pairs
   const std::vector<float> dateline = {-5, 170, -5, 190, 5, 190, 5, 170};   // stored 0..360
   const std::vector<float> tri = {0, 0, 10, 5, 0, 10};                      // apex at lat 10
+  const std::vector<float> rise = {0, 0, 0, 10, 10.0006f, 10, 10, 0};       // top edge rises 0.0006
   struct C {
     const char* name;
     const std::vector<float>* poly;
@@ -107,6 +108,7 @@ TEST(InPoly, Cases) {
       {"on top edge: upper ends count", &square, 4, 10, 5, true},
       {"level with apex", &tri, 3, 10, 4, false},
       {"below apex inside", &tri, 3, 9, 5, true},
+      {"edge rising past the tolerance counts", &rise, 4, 10.0003f, 8, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -156,6 +156,7 @@ TEST(Module, EveryResultIsAListOfPolylines) {
   std::mt19937 rng(20240611);
   t.set("dir", d.path());
   const char codes[] = "1231239x0";
+  int tracks = 0;  // results that are not empty: the checks below must see some
   for (int round = 0; round < 100; ++round) {
     kxfix::Inventory24Spec spec;
     for (int k = 0; k < 100; ++k) {
@@ -181,8 +182,11 @@ TEST(Module, EveryResultIsAListOfPolylines) {
       t.set("R", std::to_string(R));
       const std::string r = t.ok("set r [fplotget $dir trkvyx $R 0 30 -30 -180 180 360 60]");
       ASSERT_EQ(t.ok("expr {$r eq {} || [polylines_ok $r]}"), "1") << r;
+      tracks += !r.empty();
     }
   }
+  EXPECT_GT(tracks, 0);
+  int coast_lines = 0;
   using kxfix::b00_point;
   for (int round = 0; round < 200; ++round) {
     std::vector<kxfix::B00Segment> segs;
@@ -207,8 +211,10 @@ TEST(Module, EveryResultIsAListOfPolylines) {
       ASSERT_LT(++lines, 200);
       t.ok("set r [fmapget $f " + res + " 10 -10 -10 10 200 200 1]");
     }
+    coast_lines += lines;
     t.ok("close $f");
   }
+  EXPECT_GT(coast_lines, 0);
 }
 
 }  // namespace
