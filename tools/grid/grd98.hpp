@@ -76,6 +76,20 @@ inline std::int32_t north_edge_min(const Grd98Header& h) noexcept { return h.lat
 inline std::int32_t west_edge_min(const Grd98Header& h) noexcept { return h.lonDeg * 60 + h.lonMin; }
 std::int32_t south_edge_min(const Grd98Header& h) noexcept;
 std::int32_t east_edge_min(const Grd98Header& h) noexcept;
+// The same edges in 64 bits, for readers of untrusted headers: no sum or
+// product can overflow, so a lying header gives a value the caller can refuse.
+inline std::int64_t north_edge_min64(const Grd98Header& h) noexcept {
+  return static_cast<std::int64_t>(h.latDeg) * 60 + h.latMin;
+}
+inline std::int64_t west_edge_min64(const Grd98Header& h) noexcept {
+  return static_cast<std::int64_t>(h.lonDeg) * 60 + h.lonMin;
+}
+inline std::int64_t south_edge_min64(const Grd98Header& h) noexcept {
+  return north_edge_min64(h) - (static_cast<std::int64_t>(h.latNumCells) - 1) * h.latCellSize / 60;
+}
+inline std::int64_t east_edge_min64(const Grd98Header& h) noexcept {
+  return west_edge_min64(h) + (static_cast<std::int64_t>(h.lonNumCells) - 1) * h.lonCellSize / 60;
+}
 struct DegMin {
   std::int32_t deg, min;
 };
