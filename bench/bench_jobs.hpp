@@ -28,7 +28,8 @@ struct Job {
   std::vector<std::string> ref;
   std::vector<std::string> ref_outputs;
   std::string note;  // shown after the table row, e.g. what the reference is
-  // "cells=N" or "bytes" to report time per cell or the output size.
+  // "UNIT=N" to report the time per unit ("cells=N": ns per cell), or
+  // "bytes" to report the output size.
   std::string per;
 };
 

@@ -8,42 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "bench_grid.hpp"
 #include "bench_jobs.hpp"
-#include "fixtures.hpp"
-#include "grid_files.hpp"
-#include "grid_volumes.hpp"
 
-namespace {
-
-void make_grid(const std::string& dir, int n) {
-  kxfix::Grd98Fixture g;
-  g.spec = {.latDeg = 27, .latCell = 3, .rows = n, .lonDeg = -80, .lonCell = 3, .cols = n, .numType = 2, .nan = -32768};
-  g.cells = kxfix::grid_cells(g.spec, [](int r, int c) { return static_cast<double>((r * 7 + c * 13) % 20000 - 10000); });
-  kxfix::write_grd98(dir + "grid.g98", g);
-  kxfix::write_ehdr(dir + "grid", g);
-}
-
-void make_design(const std::string& root, int blocks) {
-  kxfix::DatabaseFixture db;
-  db.cell = [](std::int64_t lat, std::int64_t lon) { return static_cast<double>((lat / 3 + lon / 3) % 30000); };
-  for (int i = 0; i < blocks; ++i)
-    for (int j = 0; j < blocks; ++j) {
-      kxfix::TileFixture t;
-      t.lat = 30 - i;
-      t.lon = -80 + j;
-      t.volume = (i + j) % 2 ? "VOLGRD02" : "VOLGRD01";
-      db.tiles.push_back(t);
-    }
-  kxfix::write_grid_collection(root, {db});
-}
-
-std::vector<std::string> regrid(const std::string& dir, const std::string& out, int n, const char* format) {
-  std::string ns = std::to_string(n);
-  return {"kx_regrid", "littleEndian", dir, "grid.g98", dir, out, "", "", "", "1", "27", "0", "3", ns, "-80", "0", "3",
-          ns, "-1", "1", "-32768", "2", "0", format, "boBIGENDIAN", "hsGRDARCINFO", "ecKEEP", ",", "deALL"};
-}
-
-}  // namespace
+using kxbench::make_design;
+using kxbench::make_grid;
+using kxbench::regrid_reformat_args;
 
 int main(int argc, char** argv) {
   int n = 15001;
@@ -63,7 +33,7 @@ int main(int argc, char** argv) {
       kxbench::Job j;
       j.name = std::string("kx_regrid to ") + c.what;
       j.input = ns + " x " + ns + " 2-byte cells";
-      j.ours = regrid(dir, c.out, n, c.format);
+      j.ours = regrid_reformat_args(dir, c.out, n, c.format);
       j.outputs = {dir + c.out};
       j.ref_kind = "command";
       j.ref = {"gdal_translate", "-q", "-of", c.gdal_format, dir + "grid.g98", dir + "gdal." + c.out};

@@ -1,6 +1,8 @@
 // kx_shoreget's extraction (dfA00) over a generated coastline file of 5
-// million points, with a world polygon and a 1-degree polygon, against one
-// sequential read of the file.
+// million points, with a world polygon and a 1-degree polygon. The world
+// extraction writes every point as text, so like the downloads it is set
+// against reading the file plus writing as many bytes as it wrote; the
+// 1-degree one writes a single segment and is set against the read alone.
 #include <string>
 #include <vector>
 
@@ -22,10 +24,12 @@ int main(int argc, char** argv) {
     j.ours = {"kx_shoreget", dir, "bench.b00", "1", dir, "out.a00", "dfA00"};
     j.ours.insert(j.ours.end(), poly->begin(), poly->end());
     j.outputs = {dir + "out.a00"};
-    j.ref_kind = "read";
+    j.ref_kind = w ? "readwrite" : "read";
     j.ref = {dir + "bench.b00"};
-    j.note = std::string(w ? "every point written as VCT00 text" : "one segment written") +
-             "; reference: cat of the coastline file";
+    j.note = w ? "every point written as VCT00 text; reference: cat of the coastline file plus writing as many "
+                 "bytes as the output"
+               : "one segment written; reference: cat of the coastline file";
+    if (w) j.per = "bytes";
     kxbench::print_job(j);
   }
   return 0;

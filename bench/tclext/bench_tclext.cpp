@@ -1,6 +1,8 @@
 // The Tcl extension from tclsh: a world-view fmapget walk of a generated
 // coastline file of 5 million points at resfactor 1 and 13, and an fplotget
-// of a 100,000-record track, each against a sequential read of its file.
+// of a 100,000-record track against a sequential read of its file. A walk is
+// a Tcl loop of one command call per polyline, which nothing plain does
+// alike, so the walks show their time per point of the file and no ratio.
 #include <cmath>
 #include <string>
 
@@ -48,9 +50,9 @@ int main(int argc, char** argv) {
     j.name = std::string("tcl fmapget res ") + res;
     j.input = "5,000,000 coastline points";
     j.ours = {"tclsh8.6", dir + "bench.tcl", "walk", res};
-    j.ref_kind = "read";
-    j.ref = {dir + "bench.b00"};
-    j.note = "world view walk in tclsh; reference: cat of the coastline file";
+    j.ref_kind = "";
+    j.note = "world view walk in tclsh (start-up included); no reference";
+    j.per = "points=5000000";
     kxbench::print_job(j);
   }
   kxbench::Job j;

@@ -2,6 +2,7 @@
 // records byte by byte, description lines and write failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -307,6 +308,44 @@ TEST(Writers, FailedWritesStopWithTheTypesMessage) {
     ASSERT_GE(out.size(), std::strlen(c.last));
     EXPECT_EQ(out.substr(out.size() - std::strlen(c.last)), c.last);
   }
+}
+
+// Records are gathered in memory and go out a block at a time: a failing
+// write shows when a block goes out, mid-run, and stops the run with the
+// record number reached then (not only at the close).
+TEST(Writers, AFailedBlockStopsTheRunBeforeTheClose) {
+  Ctx t;
+  std::int64_t tried = 0;
+  kx::run_in_context(t.ctx, [&](kx::ToolContext& ctx) {
+    kx::RecordWriter w(ctx, spec(Program::sndget, OutType::B93, ""));
+    kx::OutputFile f;
+    ASSERT_TRUE(f.open("/dev/full"));
+    for (tried = 1; tried <= 1000000; ++tried) w.write(f, rec93(), "H0000001");
+    ADD_FAILURE() << "a million records went to /dev/full";
+  });
+  EXPECT_GT(tried, 1);
+  EXPECT_LT(tried, 1000000);
+  char rec[16];
+  std::snprintf(rec, sizeof rec, "%7lld", static_cast<long long>(tried));
+  const std::string last = std::string(".b93 WRITE ERROR| Survey=H0000001 I/O Error=  28 rec=") + rec +
+                           "^KORVAN DOWNLOAD ERROR^ERROR\n";
+  const std::string out = t.out.str();
+  ASSERT_GE(out.size(), last.size());
+  EXPECT_EQ(out.substr(out.size() - last.size()), last);
+}
+
+// What was gathered reaches the file when the output goes, so a run that
+// stops keeps every record written before it.
+TEST(Writers, GatheredRecordsReachTheFileWhenTheOutputGoes) {
+  kxfix::TempDir d;
+  Ctx t;
+  {
+    kx::RecordWriter w(t.ctx, spec(Program::sndget, OutType::B93, ""));
+    kx::OutputFile f;
+    ASSERT_TRUE(f.open(d / "out"));
+    for (int i = 0; i < 3; ++i) w.write(f, rec93(), "H0000001");
+  }
+  EXPECT_EQ(kxfix::read_file(d / "out").size(), 3 * kx::kB93Len);
 }
 
 }  // namespace

@@ -203,13 +203,17 @@ TEST(Sndget, MissingDataFileQuestion) {
 }
 
 TEST(Sndget, RecordCountBeyondTheFile) {
+  // B93 output copies the records of a survey in runs: the same question at
+  // the same record, and what the file holds is written.
+  for (const char* type : {"dfA93", "dfB93"})
   for (const char* answer : {"OK", "CANCEL", ""}) {
+    SCOPED_TRACE(type);
     Collection c;
     c.surveys[2].records = 5;  // the file holds 2
     std::vector<std::string> answers;
     if (*answer) answers.push_back(answer);
     if (std::string(answer) == "OK") answers.push_back(c.vol2);
-    auto r = c.run(c.args("Surveys", "dfA93"), answers);
+    auto r = c.run(c.args("Surveys", type), answers);
     int asked = 0;
     for (const auto& m : r.messages)
       if (m.kind == "OKCANCEL") {
@@ -221,6 +225,7 @@ TEST(Sndget, RecordCountBeyondTheFile) {
     if (std::string(answer) == "OK") {
       EXPECT_EQ(last(r)->kind, "END");
       EXPECT_NE(r.output.find("  2. Q0000003 H0000003 2 Records Downloaded"), std::string::npos);
+      if (std::string(type) == "dfB93") EXPECT_EQ(kxfix::read_file(c.outdir + "Q0000003.b93").size(), 28u);  // 2 records
     } else {
       EXPECT_EQ(last_text(r), "Download Canceled by User!^HYDRO DOWNLOAD ERROR!^ERROR");
     }

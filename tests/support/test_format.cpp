@@ -39,6 +39,7 @@ TEST(Fmt, Fields) {
       {f().F(0.5, 5, 3).str(), "0.500"},
       {f().F(-0.0001, 6, 3).str(), "-0.000"},
       {f().F(-0.0, 6, 3).str(), " 0.000"},  // a zero itself has no sign
+      {f().F(-0.0, 10, 3).str(), "     0.000"},  // the same through the common 8-16 column path
       {f().F(0.25, 5, 1).str(), "  0.3"},   // halves away from zero
       {f().F(-0.25, 5, 1).str(), " -0.3"},
       {f().F(0.35f, 5, 1).str(), "  0.3"},  // 0.35f is just below the half

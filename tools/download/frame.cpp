@@ -123,7 +123,7 @@ void DownloadFrame::finish() {
   ctx_.out << "\n";
   item_line(ctx_.out, surveys_with_data_, " Surveys Downloaded");
   if (surveys_with_data_ == 0) {
-    out_.file.close();
+    out_.close();
     fail(ctx_, "Sorry, No Data from Search found on the KORVAN CDs", "KORVAN DOWNLOAD");
   }
   std::string text(type().format_name);

@@ -124,6 +124,17 @@ void write_description(ToolContext& ctx, const OutputSpec& spec) {
   item_line(ctx.out, text);
 }
 
+bool OutputFile::spill(const void* p, std::size_t n) {
+  hand_over();
+  if (n >= kBlock) {
+    file.write(std::string_view(static_cast<const char*>(p), n));
+  } else {
+    std::memcpy(block_.get(), p, n);
+    used_ = n;
+  }
+  return file.good();
+}
+
 // ---------------------------------------------------------------- RecordWriter
 
 RecordWriter::RecordWriter(ToolContext& ctx, const OutputSpec& spec)
@@ -256,16 +267,14 @@ namespace {
 // One direct-access record at the file's next record number.
 bool put_record(OutputFile& out, const unsigned char* b, std::size_t n) {
   ++out.rec;
-  out.file.write(std::string_view(reinterpret_cast<const char*>(b), n));
-  return out.file.good();
+  return out.put(b, n);
 }
 }  // namespace
 
 bool RecordWriter::put_line(OutputFile& out) {
   // The line just built in the line buffer, with its line end, in one write.
   fmt_.ch('\n');
-  out.file.write(fmt_.view());
-  return out.file.good();
+  return out.put(fmt_.view());
 }
 
 bool RecordWriter::put_xyz(OutputFile& out, std::int32_t lon, std::int32_t lat, double scale, float z) {
@@ -275,8 +284,7 @@ bool RecordWriter::put_xyz(OutputFile& out, std::int32_t lon, std::int32_t lat, 
     case OutType::XYA: {
       squeeze_.resize(xya_line(lon / scale, lat / scale, z).size());
       squeeze_.push_back('\n');
-      out.file.write(squeeze_);
-      return out.file.good();
+      return out.put(squeeze_);
     }
     case OutType::XYI: {
       const std::int32_t k = scale == 1e6 ? 1 : 10;
@@ -399,8 +407,36 @@ bool RecordWriter::write(OutputFile& out, const Rec77& r, std::string_view id) {
   return true;
 }
 
+bool RecordWriter::copies_b93() const noexcept {
+  return spec_.type == OutType::B93 && host_order() == ByteOrder::little;
+}
+
+void RecordWriter::write_b93_run(OutputFile& out, const unsigned char* p, std::int64_t n, std::string_view id) {
+  while (n > 0) {
+    // As many whole records as the gathered block still takes go in one
+    // copy; the record after them sends the block out, as it would alone.
+    std::int64_t k = std::min<std::int64_t>(n, static_cast<std::int64_t>(out.room() / kB93Len));
+    if (k == 0) k = 1;
+    out.rec += k;
+    if (!out.put(p, static_cast<std::size_t>(k) * kB93Len)) failed(out, id, nullptr);
+    p += static_cast<std::size_t>(k) * kB93Len;
+    n -= k;
+  }
+}
+
+void RecordWriter::write_a93_run(OutputFile& out, const unsigned char* p, std::int64_t n, std::string_view id) {
+  Rec93 r;
+  for (std::int64_t i = 0; i < n; ++i, p += kB93Len) {
+    decode_b93(p, r);
+    r.type = static_cast<std::int16_t>(r.code / 1000);
+    r.carto = static_cast<std::int16_t>(r.code - 1000 * r.type);
+    a93_line(r, id);
+    if (!put_line(out)) failed(out, id, nullptr);
+  }
+}
+
 void RecordWriter::close(OutputFile& out, std::string_view id) {
-  if (!out.file.close()) failed(out, id, nullptr);
+  if (!out.close()) failed(out, id, nullptr);
 }
 
 void RecordWriter::failed(OutputFile& out, std::string_view id, const Rec77* r77) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,14 +37,54 @@ inline bool is_xyz(OutType t) noexcept {
 enum class Program { sndget, trakget };
 
 // An output file with the record number of its direct-access records,
-// restarted at 0 for each file opened.
+// restarted at 0 for each file opened. Records and lines are gathered here
+// in a block and handed to the file a block at a time, so a record costs a
+// copy into memory and the file writes large blocks straight out; a failed
+// write shows when a block goes out or at the close, as through any buffer.
+// Whatever is gathered still reaches the file when the object goes (a run
+// that stops keeps the lines made so far).
 struct OutputFile {
   OutFile file;
   std::int64_t rec = 0;
+
+  OutputFile() : block_(new char[kBlock]) {}
+  ~OutputFile() { hand_over(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Opens path for the next records; what is gathered for a file still
+  // open goes to that file first (its opening closes it).
   bool open(const std::string& path) {
+    hand_over();
     rec = 0;
     return file.open(path);
   }
+  // Appends n bytes; false once a write to the file has failed.
+  bool put(const void* p, std::size_t n) {
+    if (n > kBlock - used_) return spill(p, n);
+    std::memcpy(block_.get() + used_, p, n);
+    used_ += n;
+    return true;
+  }
+  bool put(std::string_view s) { return put(s.data(), s.size()); }
+  // Bytes the gathered block still takes before it must go out.
+  std::size_t room() const noexcept { return kBlock - used_; }
+  // Writes out what is gathered and closes; false when any write, the flush
+  // or the close failed.
+  bool close() {
+    hand_over();
+    return file.close();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 18;
+  bool spill(const void* p, std::size_t n);
+  void hand_over() {
+    if (used_ > 0) file.write(std::string_view(block_.get(), used_));
+    used_ = 0;
+  }
+  std::unique_ptr<char[]> block_;
+  std::size_t used_ = 0;
 };
 
 // What the output of a run is: type, program, field mask and z choice.
@@ -78,6 +120,18 @@ class RecordWriter {
   bool write(OutputFile& out, const Rec77& r, std::string_view survey_id);
   // Closes the file, reporting a failure in the type's words.
   void close(OutputFile& out, std::string_view survey_id);
+
+  // Whether a B93 record that passes unchanged is written as its own file
+  // bytes: B93 output on a little-endian host (the file's order).
+  bool copies_b93() const noexcept;
+  // Writes n such records, given as their file bytes, with the same writes,
+  // record numbers and failure as n calls of write, but copied in runs.
+  void write_b93_run(OutputFile& out, const unsigned char* p, std::int64_t n, std::string_view survey_id);
+  // Whether the output is HYD93 text.
+  bool writes_a93() const noexcept { return spec_.type == OutType::A93; }
+  // Writes the HYD93 lines of n B93 records that pass unchanged, given as
+  // their file bytes: what n calls of write would, in one loop.
+  void write_a93_run(OutputFile& out, const unsigned char* p, std::int64_t n, std::string_view survey_id);
 
   // Builders of one text line (exposed for tests); the line has no line end.
   std::string_view a93_line(const Rec93& r, std::string_view survey_id);

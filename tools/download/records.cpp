@@ -9,20 +9,6 @@
 
 namespace kx {
 
-void decode_b93(const unsigned char* p, Rec93& r) noexcept {
-  r.lat = load_le_i32(p);
-  r.lon = load_le_i32(p + 4);
-  r.value = load_le_i32(p + 8);
-  r.code = load_le_i16(p + 12);
-}
-
-void decode_m93(const unsigned char* p, Rec93& r) noexcept {
-  r.lat = load_le_i32(p);
-  r.lon = load_le_i32(p + 4);
-  r.value = static_cast<std::int32_t>(load_le_i16(p + 8)) * 10;
-  r.code = kSounding;
-}
-
 bool SearchPolygons::holds(float lat, float lon) const noexcept {
   if (count < 1) return true;
   std::size_t k = 0;
@@ -50,39 +36,6 @@ SurveyShift survey_shift(std::int32_t lat_units, std::int32_t lon_units) noexcep
 void Reader93::set_params(std::string_view mask8) noexcept {
   soundings_ = !mask8.empty() && mask8[0] == '1';
   features_ = mask8.size() > 1 && mask8[1] == '1';
-}
-
-bool Reader93::read(const unsigned char* p, bool m93, Rec93& r) const {
-  if (m93)
-    decode_m93(p, r);
-  else
-    decode_b93(p, r);
-  r.type = static_cast<std::int16_t>(r.code / 1000);
-  r.carto = static_cast<std::int16_t>(r.code - 1000 * r.type);
-  if (r.carto == kSounding ? !soundings_ : !features_) return false;
-
-  const bool polygons = polys_ != nullptr && polys_->count >= 1;
-  if (shifter_ == nullptr && shift_.lat == 0 && shift_.lon == 0) {
-    // Unshifted: the degrees written back would round to the same integers.
-    return !polygons || polys_->holds(static_cast<float>(r.lat / 1e6), static_cast<float>(r.lon / 1e6));
-  }
-  double lat = r.lat / 1e6 + shift_.lat;
-  double lon = r.lon / 1e6 + shift_.lon;
-  double slat = lat, slon = lon;
-  if (shifter_ != nullptr) {
-    if (lon > 0) lon -= 360;
-    shifter_->shift(lat, lon, slat, slon);
-    // An east longitude went through -360..0 for the shift; bring both the
-    // tested and the written longitude back into -180..180.
-    if (slon < -180) {
-      lon += 360;
-      slon += 360;
-    }
-  }
-  r.lat = static_cast<std::int32_t>(nint(slat * 1e6));
-  r.lon = static_cast<std::int32_t>(nint(slon * 1e6));
-
-  return !polygons || polys_->holds(static_cast<float>(lat), static_cast<float>(lon));
 }
 
 void Rec77::set_missing() noexcept {

@@ -13,6 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "support/endian.hpp"
+#include "support/format.hpp"
+
 namespace kx {
 
 constexpr std::size_t kB93Len = 14;
@@ -32,9 +35,20 @@ struct Rec93 {
 };
 
 // Fills lat, lon, value and code of a B93 or M93 record (type and carto are
-// split off by the reader).
-void decode_b93(const unsigned char* p, Rec93& r) noexcept;
-void decode_m93(const unsigned char* p, Rec93& r) noexcept;
+// split off by the reader). The data volumes are little-endian; the viewer
+// also reads files written in the other order.
+inline void decode_b93(const unsigned char* p, Rec93& r, ByteOrder order = ByteOrder::little) noexcept {
+  r.lat = load_i32(p, order);
+  r.lon = load_i32(p + 4, order);
+  r.value = load_i32(p + 8, order);
+  r.code = load_i16(p + 12, order);
+}
+inline void decode_m93(const unsigned char* p, Rec93& r, ByteOrder order = ByteOrder::little) noexcept {
+  r.lat = load_i32(p, order);
+  r.lon = load_i32(p + 4, order);
+  r.value = static_cast<std::int32_t>(load_i16(p + 8, order)) * 10;
+  r.code = kSounding;
+}
 
 // The search polygons of a Search Results file: per polygon its vertex count
 // (negative when it crosses 180°, its longitudes then in 0..360) followed by
@@ -78,6 +92,12 @@ class Reader93 {
   }
   // Record bytes -> r; true when the record is accepted.
   bool read(const unsigned char* p, bool m93, Rec93& r) const;
+  // Whether every B93 record is accepted and kept as it is: both kinds of
+  // record wanted, no polygon, no shift of any kind.
+  bool passes_b93_unchanged() const noexcept {
+    return soundings_ && features_ && (polys_ == nullptr || polys_->count < 1) && shifter_ == nullptr &&
+           shift_.lat == 0 && shift_.lon == 0;
+  }
 
  private:
   bool soundings_ = true;
@@ -86,6 +106,40 @@ class Reader93 {
   SurveyShift shift_;
   PositionShifter* shifter_ = nullptr;
 };
+
+// Inline: the download calls it for every record.
+inline bool Reader93::read(const unsigned char* p, bool m93, Rec93& r) const {
+  if (m93)
+    decode_m93(p, r);
+  else
+    decode_b93(p, r);
+  r.type = static_cast<std::int16_t>(r.code / 1000);
+  r.carto = static_cast<std::int16_t>(r.code - 1000 * r.type);
+  if (r.carto == kSounding ? !soundings_ : !features_) return false;
+
+  const bool polygons = polys_ != nullptr && polys_->count >= 1;
+  if (shifter_ == nullptr && shift_.lat == 0 && shift_.lon == 0) {
+    // Unshifted: the degrees written back would round to the same integers.
+    return !polygons || polys_->holds(static_cast<float>(r.lat / 1e6), static_cast<float>(r.lon / 1e6));
+  }
+  double lat = r.lat / 1e6 + shift_.lat;
+  double lon = r.lon / 1e6 + shift_.lon;
+  double slat = lat, slon = lon;
+  if (shifter_ != nullptr) {
+    if (lon > 0) lon -= 360;
+    shifter_->shift(lat, lon, slat, slon);
+    // An east longitude went through -360..0 for the shift; bring both the
+    // tested and the written longitude back into -180..180.
+    if (slon < -180) {
+      lon += 360;
+      slon += 360;
+    }
+  }
+  r.lat = static_cast<std::int32_t>(nint(slat * 1e6));
+  r.lon = static_cast<std::int32_t>(nint(slon * 1e6));
+
+  return !polygons || polys_->holds(static_cast<float>(lat), static_cast<float>(lon));
+}
 
 // Working record of the trackline download.
 struct Rec77 {

@@ -1,5 +1,6 @@
 #include "sndget.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -153,14 +154,24 @@ void sndget(ToolContext& ctx) {
 
     std::int64_t written = 0;
     OutputFile& o = frame.output();
-    for (std::int64_t r = 1; r <= s.records; ++r) {
-      const unsigned char* p = data.record(r);
-      if (p == nullptr) {
-        // The line promises more records than the file holds.
-        frame.read_failure(s.qrsc, ext, r, -1);
-        break;
+    if (!m93 && reader.passes_b93_unchanged() && (writer.copies_b93() || writer.writes_a93())) {
+      // Every record is taken as it is: B93 records are copied in runs,
+      // HYD93 lines made in one loop.
+      written = std::max<std::int64_t>(0, std::min<std::int64_t>(s.records, data.count()));
+      if (written > 0 && writer.copies_b93()) writer.write_b93_run(o, data.record(1), written, s.survey_id);
+      if (written > 0 && !writer.copies_b93()) writer.write_a93_run(o, data.record(1), written, s.survey_id);
+      // The line promises more records than the file holds.
+      if (s.records > written) frame.read_failure(s.qrsc, ext, written + 1, -1);
+    } else {
+      for (std::int64_t r = 1; r <= s.records; ++r) {
+        const unsigned char* p = data.record(r);
+        if (p == nullptr) {
+          // The line promises more records than the file holds.
+          frame.read_failure(s.qrsc, ext, r, -1);
+          break;
+        }
+        if (reader.read(p, m93, rec) && writer.write(o, rec, s.survey_id)) ++written;
       }
-      if (reader.read(p, m93, rec) && writer.write(o, rec, s.survey_id)) ++written;
     }
     data.close();
     frame.survey_done(i + 1, n, s.qrsc, s.survey_id, written);

@@ -206,6 +206,16 @@ bool scaled_range_fits(std::int32_t numType, float pf, std::int32_t min, std::in
   return !(lo < -32768 || hi > 32767);
 }
 
+bool rounded_range_fits(std::int32_t numType, float pf, std::int32_t min, std::int32_t max, Rounding r) noexcept {
+  if (numType != 1 && numType != 2) return true;
+  const float pmin = static_cast<float>(min) * pf;
+  const float pmax = static_cast<float>(max) * pf;
+  const double lo = r == Rounding::away ? std::round(pmin) : std::nearbyint(pmin);
+  const double hi = r == Rounding::away ? std::round(pmax) : std::nearbyint(pmax);
+  if (numType == 1) return !(lo < -128 || hi > 127);
+  return !(lo < -32768 || hi > 32767);
+}
+
 void Progress::advance(ToolContext& ctx, std::int64_t n) {
   count_ += n;
   if (total_ <= 0) return;

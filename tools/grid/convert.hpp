@@ -94,6 +94,9 @@ void fill_empty(unsigned char* dst, std::size_t n, const CellSink& sink) noexcep
 // and the range scaled by pf with the design's margins.
 bool unscaled_range_fits(std::int32_t numType, std::int32_t min, std::int32_t max) noexcept;
 bool scaled_range_fits(std::int32_t numType, float pf, std::int32_t min, std::int32_t max) noexcept;
+// The same check with nearest integers: lo and hi are min*pf and max*pf in
+// single precision, rounded by the policy.
+bool rounded_range_fits(std::int32_t numType, float pf, std::int32_t min, std::int32_t max, Rounding r) noexcept;
 
 // Thinning: visited rows of a grid of `rows` rows at step `step`, and the
 // rule that the last visited row is the last row.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grid/convert.hpp"
+#include "grid/design_engine.hpp"
 #include "grid/gridio.hpp"
 #include "grid/inventory.hpp"
 #include "grid/reformat.hpp"
@@ -77,17 +78,6 @@ std::string intermediate_name(const RegridRun& run) {
   return run.fileo.substr(0, run.fileo.find('.')) + ".g98";
 }
 
-// Everything about the output that the tile loop needs.
-struct Output {
-  GridFile file;
-  std::int64_t L = 0;  // offset of the first cell
-  int cs = 0;          // bytes per cell
-  CellSink sink;
-  MinMax mm;
-  std::vector<std::int32_t> vals;
-  std::vector<unsigned char> placed, existing;
-};
-
 class Designer {
  public:
   Designer(ToolContext& ctx, RegridRun& run) : ctx_(ctx), run_(run), tr_(ctx.trace.stream()) {}
@@ -105,11 +95,10 @@ class Designer {
   RegridRun& run_;
   std::ostream* tr_;
   std::string fileg98_;
-  Output out_;
+  DesignOutput out_;
   GridDatabase db_;
   Progress progress_;
   bool silenced_ = false, opened_ = false, any_local_ = false;
-  std::vector<unsigned char> raw_, radrow_, denrow_;
 };
 
 void Designer::prepare_output() {
@@ -123,45 +112,18 @@ void Designer::prepare_output() {
   if (tr_) item_line(*tr_, "fileg98:", fileg98_);
 
   const std::string path = run_.patho + fileg98_;
-  if (!out_.file.create(path, true)) {
-    mess_box(ctx_, "UNABLE TO OPEN:" + run_.patho + fit(fileg98_, 48), "KORVAN ERROR!", "ERROR");
-    item_line(ctx_.out, "*** UNABLE TO OPEN:", path);
-    throw Stop{};
-  }
   const bool header = !(padded_equal(run_.dataFormat, "dfGRD") && padded_equal(run_.headerStyle, "hsNONE"));
-  out_.L = header ? static_cast<std::int64_t>(kGrd98HeaderBytes) : 0;
-  if (header) {
-    unsigned char hb[kGrd98HeaderBytes];
-    encode_header(o, run_.out_order, hb);
-    if (!out_.file.write_at(hb, sizeof hb, 0)) fail(ctx_, "ERROR in OUT Header write", "OUTPUT GRID FILE ERROR!");
+  DesignEvents ev;
+  ev.trace = tr_;
+  switch (prepare_design_output(out_, path, o, run_.out_order, header, ev)) {
+    case DesignResult::create_error:
+      mess_box(ctx_, "UNABLE TO OPEN:" + run_.patho + fit(fileg98_, 48), "KORVAN ERROR!", "ERROR");
+      item_line(ctx_.out, "*** UNABLE TO OPEN:", path);
+      throw Stop{};
+    case DesignResult::header_write_error: fail(ctx_, "ERROR in OUT Header write", "OUTPUT GRID FILE ERROR!");
+    case DesignResult::ok: break;
+    default: fail(ctx_, "ERROR in OUT Data write", "OUTPUT GRID FILE ERROR!");
   }
-  out_.cs = cell_bytes(o.numType);
-  // The grid starts full of empty cells, written in large blocks.
-  out_.sink = CellSink{o.numType, run_.out_order, o.NaNvalue, o.NaNvalue};
-  const std::size_t rowbytes = static_cast<std::size_t>(o.lonNumCells) * static_cast<std::size_t>(out_.cs);
-  const std::size_t rows_per_block = std::max<std::size_t>(1, (std::size_t{1} << 20) / rowbytes);
-  std::vector<unsigned char> block(rowbytes * std::min<std::size_t>(rows_per_block, static_cast<std::size_t>(o.latNumCells)));
-  fill_empty(block.data(), block.size() / static_cast<std::size_t>(out_.cs), out_.sink);
-  std::int64_t pos = out_.L;
-  for (std::int64_t left = o.latNumCells; left > 0;) {
-    std::size_t rows = std::min<std::size_t>(rows_per_block, static_cast<std::size_t>(left));
-    if (!out_.file.write_at(block.data(), rows * rowbytes, pos)) fail(ctx_, "ERROR in OUT Data write", "OUTPUT GRID FILE ERROR!");
-    pos += static_cast<std::int64_t>(rows * rowbytes);
-    left -= static_cast<std::int64_t>(rows);
-  }
-  if (tr_) item_line(*tr_, "Empty Grid Done, outpos=", pos);
-  // Empty values in scaled units from here on.
-  if (o.numType == -4) out_.sink.outNaN = o.NaNvalue * o.precision;
-  out_.mm.min = 999999;
-  out_.mm.max = -999999;
-  out_.mm.first_sets = true;
-  const std::size_t cells = static_cast<std::size_t>(kMaxRowCells);
-  out_.vals.resize(cells);
-  out_.placed.resize(cells * 4);
-  out_.existing.resize(cells * 4);
-  raw_.resize(cells * 4);
-  radrow_.resize(cells);
-  denrow_.resize(cells);
 }
 
 void Designer::run() {
@@ -174,14 +136,8 @@ void Designer::run() {
     mess_box(ctx_, "NOTE: No Local water datums were available for this grid", "KORVAN SHOREFELL MODEL", "OK", a);
     o.waterDatum = 0;
   }
-  o.minValue = static_cast<std::int32_t>(out_.mm.min);
-  o.maxValue = static_cast<std::int32_t>(out_.mm.max);
   item_line(ctx_.out, "Final minval,maxval=", out_.mm.min, out_.mm.max);
-  if (out_.L > 0) {
-    unsigned char hb[kGrd98HeaderBytes];
-    encode_header(o, run_.out_order, hb);
-    if (!out_.file.write_at(hb, sizeof hb, 0)) fail(ctx_, "ERROR in OUT Header write", "OUTPUT GRID FILE ERROR!");
-  }
+  if (!finish_design_output(out_, o, run_.out_order)) fail(ctx_, "ERROR in OUT Header write", "OUTPUT GRID FILE ERROR!");
   if (!out_.file.close()) fail(ctx_, "ERROR in OUT Data write", "OUTPUT GRID FILE ERROR!");
   if (!out_.mm.seen || !opened_)
     fail(ctx_, "NO QRSC grid data was found for your custom grid!", "KORVAN SHOREFELL MODEL");
@@ -283,44 +239,25 @@ void Designer::tile(std::size_t d, const FoundTile& t, const Blocks& b, std::str
   opened_ = true;
   GridFile tf;
   if (!tf.open_read(path)) fail(ctx_, "Database ERR, Cannot Open " + dir + fit(t.file, 48), "KORVAN ERROR, CONTACT QRSC!");
-  unsigned char hb[kGrd98HeaderBytes];
-  if (!tf.read_at(hb, sizeof hb, 0)) header_error(path);
-  ByteOrder order;
-  auto th = decode_header_detect(hb, sizeof hb, &order);
-  if (!th) header_error(path);
-  const Grd98Header& h = *th;
-  if (tr_) item_line(*tr_, "OPEN:", path);
-  // A header that disagrees with its database or its file is refused.
-  const int tcb = cell_bytes(h.numType);
-  const std::int64_t cells = static_cast<std::int64_t>(h.latNumCells) * h.lonNumCells;
-  if (tcb == 0 || h.precision <= 0 || h.latCellSize != db_.latcellsize || h.lonCellSize != db_.loncellsize ||
-      h.latMin != 0 || h.lonMin != 0 || h.lonNumCells < 1 || h.lonNumCells > kMaxRowCells || h.latNumCells < 1 ||
-      tf.size() < static_cast<std::int64_t>(kGrd98HeaderBytes) + cells * tcb)
-    header_error(path);
+  TileJob job;
+  job.tile = &tf;
+  if (!read_tile_header(tf, path, db_.latcellsize, db_.loncellsize, job.h, job.order, tr_)) header_error(path);
+  const Grd98Header& h = job.h;
   if (h.waterDatum == 1) any_local_ = true;
-
-  const std::int64_t tnorth = h.latDeg;
-  const std::int64_t tsouth = tnorth - (static_cast<std::int64_t>(h.latNumCells) - 1) * h.latCellSize / 3600;
-  std::int64_t twest = h.lonDeg;
-  if (run_.passes180 && twest < 0) twest += 360;
-  const std::int64_t teast = twest + (static_cast<std::int64_t>(h.lonNumCells) - 1) * h.lonCellSize / 3600;
 
   // Masks.
   auto open_mask = [&](GridFile& m, const char* sub, const std::string& name) {
-    std::string mp = volume_path(mount, t.volid, sub, name);
-    bool ok = m.open_read(mp);
-    if (tr_) item_line(*tr_, "open:", mp, " ios=", ok ? 0 : 1);
-    if (ok && m.size() < static_cast<std::int64_t>(kGrd98HeaderBytes) + cells) header_error(mp);
-    return ok;
+    const std::string mp = volume_path(mount, t.volid, sub, name);
+    const MaskOpen r = open_tile_mask(m, mp, h, tr_);
+    if (r == MaskOpen::too_short) header_error(mp);
+    return r == MaskOpen::ok;
   };
   GridFile rad, den;
-  int radius_limit = -1;
-  bool use_rad = false, use_den = false;
   std::string extent = "deALL ";
   if (o.gridRadius != -1) {
     if (open_mask(rad, "gridrads", radius_mask_name(tile_id))) {
-      use_rad = true;
-      radius_limit = static_cast<std::int16_t>(static_cast<std::uint32_t>(o.gridRadius) & 0xFFFF);
+      job.rad = &rad;
+      job.radius_limit = static_cast<std::int16_t>(static_cast<std::uint32_t>(o.gridRadius) & 0xFFFF);
     } else if (h.maxValue <= 0) {
       progress_.advance(ctx_, b.outrowsperblock);
       return;
@@ -328,7 +265,7 @@ void Designer::tile(std::size_t d, const FoundTile& t, const Blocks& b, std::str
   }
   if (!padded_equal(run_.dataExtent, "deALL")) {
     if (open_mask(den, "griddens", density_mask_name(tile_id))) {
-      use_den = true;
+      job.den = &den;
       extent = fit(run_.dataExtent, 6);
     } else if (tile_id == "gna26079") {
       return;
@@ -338,95 +275,26 @@ void Designer::tile(std::size_t d, const FoundTile& t, const Blocks& b, std::str
       return;
     }
   }
-  const bool sea = extent == "deSEA ", land = extent == "deLAND";
+  job.sea_only = extent == "deSEA ";
+  job.land_only = extent == "deLAND";
+  job.merge = d > 1;
+  job.rounding = Rounding::away;
+  job.range = RangeCheck::scaled_margins;
 
-  // Rows and columns of the tile to use (1-based).
-  std::int64_t firstrow = 1, lastrow = h.latNumCells, firstcol = 1, lastcol = h.lonNumCells;
-  if (tnorth == b.N) firstrow = b.inprowsskipped + 1;
-  if (tsouth == b.S) lastrow = h.latNumCells - b.inprowsleftover;
-  if (twest == b.W) firstcol = b.inpcolsskipped + 1;
-  if (teast == b.E) lastcol = h.lonNumCells - b.inpcolsleftover;
-
-  const float pf = precision_factor(o.precision, h.precision);
-  if (tr_) {
-    item_line(*tr_, "colstep:", b.colstep);
-    item_line(*tr_, "rowstep:", b.rowstep);
-    item_line(*tr_, "rowjump:", b.rowstep * h.lonNumCells * tcb);
-    item_line(*tr_, "precisionfactor=", pf);
-    item_line(*tr_, "inpstartrow,inpendrow:", firstrow, lastrow);
-    item_line(*tr_, "inpstartcol,inpendcol:", firstcol, lastcol);
+  DesignEvents ev;
+  ev.trace = tr_;
+  ev.progress = [this](std::int64_t n) { progress_.advance(ctx_, n); };
+  const TileOutcome r = place_tile(out_, o, b, run_.passes180, job, ev);
+  switch (r.result) {
+    case DesignResult::ok: break;
+    case DesignResult::value_range:
+      fail(ctx_, t.file + " input values too large for Number Type. Change option!", kOptions);
+    case DesignResult::row_count:
+      fail(ctx_, "QRSC Grid File not properly read, Error in Row Count", "KORVAN PROGRAM ERROR!");
+    case DesignResult::reread_error:
+    case DesignResult::write_error: fail(ctx_, "ERROR in OUT Data write", "OUTPUT GRID FILE ERROR!");
+    default: header_error(path);
   }
-  if (!scaled_range_fits(o.numType, pf, h.minValue, h.maxValue))
-    fail(ctx_, t.file + " input values too large for Number Type. Change option!", kOptions);
-
-  const std::int64_t outstartrow = tnorth == b.N ? 1 : (b.N - tnorth) * b.rowsPerDeg - (b.outrowsskipped - 1);
-  const std::int64_t outstartcol = twest == b.W ? 1 : (twest - b.W) * b.colsPerDeg - (b.outcolsskipped - 1);
-  const std::int64_t rowstride = static_cast<std::int64_t>(o.lonNumCells) * out_.cs;
-  std::int64_t outrow = outstartrow;
-  if (tr_) {
-    item_line(*tr_, "outstartrow,outstartcol,outpos", outstartrow, outstartcol,
-              out_.L + (outstartrow - 1) * rowstride + (outstartcol - 1) * out_.cs);
-    item_line(*tr_, "do while row .le. ", h.latNumCells);
-  }
-
-  RowConverter conv(CellSource{h.numType, order, h.NaNvalue, h.precision}, o.precision, out_.sink.outNaN,
-                    Rounding::away);
-  const std::size_t tcols = static_cast<std::size_t>(h.lonNumCells);
-  const std::int64_t traw = static_cast<std::int64_t>(tcols) * tcb;
-  const std::int32_t outNaN = out_.sink.outNaN;
-  std::int64_t row = 1;
-  for (; row <= h.latNumCells; row += b.rowstep) {
-    if (row >= firstrow && row <= lastrow && firstcol <= lastcol) {
-      if (!tf.read_at(raw_.data(), static_cast<std::size_t>(traw), static_cast<std::int64_t>(kGrd98HeaderBytes) + (row - 1) * traw))
-        header_error(path);
-      std::ptrdiff_t n = conv.convert(raw_.data(), static_cast<std::size_t>(firstcol - 1),
-                                      static_cast<std::size_t>(lastcol - 1), static_cast<std::size_t>(b.colstep),
-                                      out_.vals.data());
-      if (n < 0) fail(ctx_, t.file + " input values too large for Number Type. Change option!", kOptions);
-      // Every write stays inside one row of the output's cells.
-      if (outrow < 1 || outrow > o.latNumCells || outstartcol < 1 || outstartcol - 1 + n > o.lonNumCells)
-        header_error(path);
-      bool marked = d > 1 && conv.row_has_empty(raw_.data(), tcols);
-      const std::int64_t maskpos = static_cast<std::int64_t>(kGrd98HeaderBytes) + (row - 1) * static_cast<std::int64_t>(tcols);
-      if (use_rad) {
-        if (!rad.read_at(radrow_.data(), tcols, maskpos)) header_error(path);
-        std::size_t k = 0;
-        for (std::int64_t c = firstcol - 1; c <= lastcol - 1; c += b.colstep, ++k)
-          if (static_cast<signed char>(radrow_[static_cast<std::size_t>(c)]) > radius_limit) {
-            out_.vals[k] = outNaN;
-            marked = d > 1;
-          }
-      }
-      if (use_den && (sea || land)) {
-        if (!den.read_at(denrow_.data(), tcols, maskpos)) header_error(path);
-        std::size_t k = 0;
-        for (std::int64_t c = firstcol - 1; c <= lastcol - 1; c += b.colstep, ++k) {
-          bool is_land = static_cast<signed char>(denrow_[static_cast<std::size_t>(c)]) == -1;
-          if ((is_land && sea) || (!is_land && land)) out_.vals[k] = outNaN;
-        }
-      }
-      const std::size_t nv = static_cast<std::size_t>(n);
-      if (!place_cells(out_.vals.data(), nv, out_.sink, out_.placed.data()))
-        fail(ctx_, t.file + " input values too large for Number Type. Change option!", kOptions);
-      out_.mm.add_row(out_.vals.data(), nv, outNaN);
-      const std::int64_t outpos = out_.L + (outrow - 1) * rowstride + (outstartcol - 1) * out_.cs;
-      const std::size_t bytes = nv * static_cast<std::size_t>(out_.cs);
-      if (marked) {
-        // Where this tile has no value, the earlier database's cell stays.
-        if (!out_.file.read_at(out_.existing.data(), bytes, outpos)) fail(ctx_, "ERROR in OUT Data write", "OUTPUT GRID FILE ERROR!");
-        for (std::size_t k = 0; k < nv; ++k)
-          if (out_.vals[k] == outNaN)
-            std::copy_n(out_.existing.data() + k * static_cast<std::size_t>(out_.cs), out_.cs,
-                        out_.placed.data() + k * static_cast<std::size_t>(out_.cs));
-      }
-      if (!out_.file.write_at(out_.placed.data(), bytes, outpos)) fail(ctx_, "ERROR in OUT Data write", "OUTPUT GRID FILE ERROR!");
-      ++outrow;
-    }
-    progress_.advance(ctx_);
-  }
-  if (tr_) item_line(*tr_, "now minval,maxval=", out_.mm.min, out_.mm.max);
-  if (!row_count_ok(h.latNumCells, b.rowstep))
-    fail(ctx_, "QRSC Grid File not properly read, Error in Row Count", "KORVAN PROGRAM ERROR!");
 }
 
 }  // namespace

@@ -64,8 +64,12 @@ void read_inventory(ToolContext& ctx, const std::string& pathinv, std::string_vi
     if (!db.seen[k]) fail(ctx, "INV MISSING:" + std::string(kKeys[k]), kTitle);
 }
 
+char quadrant_letter(std::int32_t latDeg, std::int32_t lonDeg) noexcept {
+  return latDeg > 0 ? (lonDeg >= 0 ? 'b' : 'a') : (lonDeg >= 0 ? 'c' : 'd');
+}
+
 std::string get_qrscid(std::int32_t latDeg, std::int32_t lonDeg, std::string_view prefix) {
-  char letter = latDeg > 0 ? (lonDeg >= 0 ? 'b' : 'a') : (lonDeg >= 0 ? 'c' : 'd');
+  const char letter = quadrant_letter(latDeg, lonDeg);
   Fmt f;
   f.A(prefix, 2).ch(letter).I(latDeg < 0 ? -static_cast<std::int64_t>(latDeg) : latDeg, 2, 2);
   f.I(lonDeg < 0 ? -static_cast<std::int64_t>(lonDeg) : lonDeg, 3, 3);

@@ -37,6 +37,10 @@ struct GridDatabase {
 // overflows, or one of the value keys was never set.
 void read_inventory(ToolContext& ctx, const std::string& pathinv, std::string_view name, GridDatabase& db);
 
+// The quadrant letter of a block corner: a north-west, b north-east, c
+// south-east, d south-west (a corner on the equator counts as south).
+char quadrant_letter(std::int32_t latDeg, std::int32_t lonDeg) noexcept;
+
 // The tile id of the block whose north-west corner is (latDeg, lonDeg).
 std::string get_qrscid(std::int32_t latDeg, std::int32_t lonDeg, std::string_view prefix);
 

@@ -6,6 +6,7 @@
 
 #include "grid/convert.hpp"
 #include "grid/gridio.hpp"
+#include "grid/reformat_engine.hpp"
 #include "grid/textgrid.hpp"
 #include "support/fields.hpp"
 #include "support/items.hpp"
@@ -114,17 +115,6 @@ void reformat_grid(ToolContext& ctx, RegridRun& run) {
     if (!of.write_at(hb, sizeof hb, 0)) fail(ctx, "ERROR in OUT Header write", "OUTPUT GRID FILE ERROR!");
     outpos = kGrd98HeaderBytes;
   }
-  Fmt text;
-  text.reserve(std::size_t{1} << 21);
-  if (ard && padded_equal(run.headerStyle, "hsGRDARCINFO")) ascii_header(text, out);
-  const std::size_t kPiece = std::size_t{1} << 20;
-  auto flush_text = [&](bool force) {
-    if (text.size() == 0 || (!force && text.size() < kPiece)) return;
-    if (!of.write_at(text.view().data(), text.size(), outpos)) write_error(ctx);
-    outpos += static_cast<std::int64_t>(text.size());
-    text.clear();
-  };
-
   GridFile inf;
   if (!inf.open_read(inpath))
     fail(ctx, "Database ERR, Cannot Open " + run.pathi + fit(run.filei, 48), "KORVAN ERROR, CONTACT QRSC!");
@@ -137,80 +127,34 @@ void reformat_grid(ToolContext& ctx, RegridRun& run) {
     item_line(*tr, "precisionfactor=", pf);
   }
 
-  const Rounding rounding = Rounding::away;
-  RowConverter conv(CellSource{ih.numType, in.order, ih.NaNvalue, ih.precision}, out.precision, outNaN, rounding);
-  const CellSink sink{out.numType, run.out_order, outNaN, out.NaNvalue};
-  MinMax mm;
-  mm.min = scale_int(ih.minValue, out.precision, ih.precision, rounding);
-  mm.max = scale_int(ih.maxValue, out.precision, ih.precision, rounding);
-
-  const std::size_t incols = static_cast<std::size_t>(ih.lonNumCells);
-  const std::size_t outcols = static_cast<std::size_t>(out.lonNumCells);
-  const int icb = cell_bytes(ih.numType);
-  std::vector<unsigned char> raw(incols * static_cast<std::size_t>(icb));
-  std::vector<std::int32_t> vals(outcols);
-  const bool tenths = out.precision == 10;
-  const bool text_values = out.precision == 1 || out.precision == 10;
-  const bool exclude = padded_equal(run.emptyCells, "ecEXCLUDE");
-
-  // XYZ positions: the output corner stepped by the input cells, each
-  // longitude formatted once per column and each latitude once per row.
-  std::vector<char> lonText;
-  std::vector<std::uint32_t> lonAt;
-  if (!grd && !ard) {
-    Fmt f;
-    const std::int64_t west = static_cast<std::int64_t>(west_edge_min(out)) * 60;
-    lonAt.reserve(outcols + 1);
-    for (std::size_t k = 0; k < outcols; ++k) {
-      std::int64_t s = west + static_cast<std::int64_t>(k) * colstep * ih.lonCellSize;
-      if (run.passes180 && s > 180 * 3600) s -= 360 * 3600;
-      lonAt.push_back(static_cast<std::uint32_t>(f.size()));
-      xyz_lon(f, s);
-      f.ch(',');
-    }
-    lonAt.push_back(static_cast<std::uint32_t>(f.size()));
-    lonText.assign(f.view().begin(), f.view().end());
-  }
-  const std::int64_t north = static_cast<std::int64_t>(north_edge_min(out)) * 60;
-
-  BlockWriter bin(of, outpos);
-  std::vector<unsigned char> placed(grd ? outcols * static_cast<std::size_t>(cell_bytes(out.numType)) : 0);
+  ReformatJob job;
+  job.in = ih;
+  job.in_order = in.order;
+  job.out = out;
+  job.out_order = run.out_order;
+  job.layout = grd ? OutputLayout::grd98 : ard ? OutputLayout::ascii : OutputLayout::xyz;
+  job.ascii_header = ard && padded_equal(run.headerStyle, "hsGRDARCINFO");
+  job.omit_empty = padded_equal(run.emptyCells, "ecEXCLUDE");
+  job.passes180 = run.passes180;
+  job.outNaN = outNaN;
+  job.rounding = Rounding::away;
+  job.rowstep = rowstep;
+  job.colstep = colstep;
+  job.mm.min = scale_int(ih.minValue, out.precision, ih.precision, job.rounding);
+  job.mm.max = scale_int(ih.maxValue, out.precision, ih.precision, job.rounding);
   Progress progress;
   progress.start(out.latNumCells);
-  const std::int64_t rowbytes = static_cast<std::int64_t>(incols) * icb;
-  Fmt lat;
-  for (std::int64_t row = 0; row < ih.latNumCells; row += rowstep) {
-    if (!inf.read_at(raw.data(), raw.size(), static_cast<std::int64_t>(kGrd98HeaderBytes) + row * rowbytes))
-      fail(ctx, "ERROR in read Data for " + inpath, "GRID FILE ERROR!");
-    std::ptrdiff_t n = conv.convert(raw.data(), 0, incols - 1, static_cast<std::size_t>(colstep), vals.data());
-    if (n < 0) number_type_error(ctx, run.filei);
-    const std::size_t nv = static_cast<std::size_t>(n);
-    if (grd) {
-      if (!place_cells(vals.data(), nv, sink, bin.grow(placed.size()))) number_type_error(ctx, run.filei);
-      mm.add_row(vals.data(), nv, outNaN);
-      if (!bin.maybe_flush()) write_error(ctx);
-    } else if (ard) {
-      if (text_values) ascii_row(text, vals.data(), nv, tenths);
-      flush_text(false);
-    } else if (text_values) {
-      lat.clear();
-      xyz_lat(lat, north - row * ih.latCellSize);
-      lat.ch(',');
-      for (std::size_t k = 0; k < nv; ++k) {
-        if (exclude && vals[k] == outNaN) continue;
-        text.lit(std::string_view(lonText.data() + lonAt[k], lonAt[k + 1] - lonAt[k])).lit(lat.view());
-        xyz_value(text, vals[k], tenths);
-        text.ch('\n');
-      }
-      flush_text(false);
-    }
-    progress.advance(ctx);
+  ReformatEvents events;
+  events.row_done = [&] { progress.advance(ctx); };
+  const ReformatOutcome res = reformat_rows(job, inf, of, outpos, events);
+  switch (res.result) {
+    case ReformatResult::read_error: fail(ctx, "ERROR in read Data for " + inpath, "GRID FILE ERROR!");
+    case ReformatResult::value_range: number_type_error(ctx, run.filei);
+    case ReformatResult::write_error: write_error(ctx);
+    case ReformatResult::done:
+    case ReformatResult::cancelled: break;
   }
-  if (grd) {
-    if (!bin.flush()) write_error(ctx);
-  } else {
-    flush_text(true);
-  }
+  const MinMax& mm = res.mm;
   inf.close();
   if (tr) item_line(*tr, "now minval,maxval=", mm.min, mm.max);
 

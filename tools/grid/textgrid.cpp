@@ -2,38 +2,30 @@
 
 namespace kx::grid {
 
-void ascii_header(Fmt& out, const Grd98Header& h) {
-  out.lit("NCOLS ").Iwide(h.lonNumCells, 4).ch('\n');
-  out.lit("NROWS ").Iwide(h.latNumCells, 4).ch('\n');
-  out.lit("XLLCORNER ").ratio(west_edge_min(h), 60, 5, 10).ch('\n');
-  out.lit("YLLCORNER ").ratio(south_edge_min(h), 60, 5, 9).ch('\n');
-  out.lit("CELLSIZE ").ratio(h.latCellSize, 3600, 8, 10).ch('\n');
-  out.lit("NODATA_VALUE ").Iwide(h.NaNvalue, 7).ch('\n');
+void ascii_header(Fmt& out, const Grd98Header& h, bool padded) {
+  auto w = [padded](int width) { return padded ? width : 0; };
+  out.lit("NCOLS ").Iwide(h.lonNumCells, w(4)).ch('\n');
+  out.lit("NROWS ").Iwide(h.latNumCells, w(4)).ch('\n');
+  out.lit("XLLCORNER ").ratio(west_edge_min(h), 60, 5, w(10)).ch('\n');
+  out.lit("YLLCORNER ").ratio(south_edge_min(h), 60, 5, w(9)).ch('\n');
+  out.lit("CELLSIZE ").ratio(h.latCellSize, 3600, 8, w(10)).ch('\n');
+  out.lit("NODATA_VALUE ").Iwide(h.NaNvalue, w(7)).ch('\n');
 }
 
-namespace {
-// Characters of v written as an integer (tenths: with its point and decimal).
-int written_length(std::int64_t v, bool tenths) {
-  std::uint64_t u = v < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-  if (tenths) u /= 10;
-  int len = v < 0 ? 2 : 1;
-  while (u >= 10) {
-    u /= 10;
-    ++len;
-  }
-  return tenths ? len + 2 : len;
-}
-}  // namespace
-
-void ascii_row(Fmt& out, const std::int32_t* v, std::size_t n, bool tenths) {
+void ascii_row(Fmt& out, const std::int32_t* v, std::size_t n, bool tenths, std::size_t per_line) {
   const int w = tenths ? 9 : 7;
-  out.reserve(n * static_cast<std::size_t>(w + 1) + n / kAsciiValuesPerLine + 2);
+  // A value that fills its field is set apart by a blank: in units from
+  // 1000000 (seven digits) and from -100000 (sign and six), in tenths from
+  // 10000000 ("1000000.0") and from -1000000 ("-100000.0").
+  const std::int32_t fills_up = tenths ? 10000000 : 1000000;
+  const std::int32_t fills_down = tenths ? -1000000 : -100000;
+  if (per_line == 0) per_line = n + 1;
+  out.reserve(n * static_cast<std::size_t>(w + 1) + n / per_line + 2);
   std::size_t on_line = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    // A value that fills its field is set apart by a blank.
-    if (written_length(v[i], tenths) >= w) out.ch(' ');
+    if (v[i] >= fills_up || v[i] <= fills_down) out.ch(' ');
     tenths ? out.tenths(v[i], w) : out.Iwide(v[i], w);
-    if (++on_line == kAsciiValuesPerLine) {
+    if (++on_line == per_line) {
       out.ch('\n');
       on_line = 0;
     }

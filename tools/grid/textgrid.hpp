@@ -17,13 +17,16 @@ namespace kx::grid {
 // Values per ASCII Raster line; a longer row goes on in further lines.
 constexpr std::size_t kAsciiValuesPerLine = 15001;
 
-// The six header lines (NCOLS ... NODATA_VALUE) of the grid h describes.
-void ascii_header(Fmt& out, const Grd98Header& h);
+// The six header lines (NCOLS ... NODATA_VALUE) of the grid h describes;
+// unpadded, every number is written as long as it is.
+void ascii_header(Fmt& out, const Grd98Header& h, bool padded = true);
 
 // The data lines of one row: values in units (I7) or tenths (F9.1 of v/10).
 // A value that fills or overflows its field gets one blank before it, so
 // neighbouring values never run together.
-void ascii_row(Fmt& out, const std::int32_t* v, std::size_t n, bool tenths);
+// A line holds per_line values; 0 keeps the whole row on one line.
+void ascii_row(Fmt& out, const std::int32_t* v, std::size_t n, bool tenths,
+               std::size_t per_line = kAsciiValuesPerLine);
 
 // XYZ fields: longitude F11.6 and latitude F10.6 from arc-seconds, the value
 // as I5 (units) or F7.1 of v/10 (tenths).

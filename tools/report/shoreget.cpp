@@ -119,10 +119,11 @@ void save_coast(ShoreRun& run, CoastFormat format) {
   const Box& box = run.limits;
   CoastWriter writer(format);
   CoastWalker walker;
-  const float* vert = run.args.vert;
-  const int count = run.count;
-  auto inside = [vert, count](double lat, double lon) {
-    return in_poly(static_cast<float>(lat), static_cast<float>(lon), count, vert);
+  // Every point of the file inside the search box meets the polygon test,
+  // so the polygon is prepared once (same answers as in_poly).
+  const PolySlabs polygon(run.count, run.args.vert);
+  auto inside = [&polygon](double lat, double lon) {
+    return polygon.inside(static_cast<float>(lat), static_cast<float>(lon));
   };
   auto emit = [&run, &writer](double lat, double& lon, int pen) {
     writer.point(run.buf, lat, lon, pen);

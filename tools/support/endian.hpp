@@ -37,6 +37,26 @@ inline std::uint32_t f32_to_bits(float f) noexcept {
 inline float load_be_f32(const unsigned char* p) noexcept { return bits_to_f32(load_be_u32(p)); }
 inline float load_le_f32(const unsigned char* p) noexcept { return bits_to_f32(load_le_u32(p)); }
 
+// 8-byte reals (IEEE double) in either order.
+inline std::uint64_t load_be_u64(const unsigned char* p) noexcept {
+  return (std::uint64_t{load_be_u32(p)} << 32) | load_be_u32(p + 4);
+}
+inline std::uint64_t load_le_u64(const unsigned char* p) noexcept {
+  return (std::uint64_t{load_le_u32(p + 4)} << 32) | load_le_u32(p);
+}
+inline double bits_to_f64(std::uint64_t u) noexcept {
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+inline std::uint64_t f64_to_bits(double d) noexcept {
+  std::uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+inline double load_be_f64(const unsigned char* p) noexcept { return bits_to_f64(load_be_u64(p)); }
+inline double load_le_f64(const unsigned char* p) noexcept { return bits_to_f64(load_le_u64(p)); }
+
 inline void store_be_u16(unsigned char* p, std::uint16_t v) noexcept {
   p[0] = static_cast<unsigned char>(v >> 8);
   p[1] = static_cast<unsigned char>(v);
@@ -63,6 +83,16 @@ inline void store_be_i32(unsigned char* p, std::int32_t v) noexcept { store_be_u
 inline void store_le_i32(unsigned char* p, std::int32_t v) noexcept { store_le_u32(p, static_cast<std::uint32_t>(v)); }
 inline void store_be_f32(unsigned char* p, float v) noexcept { store_be_u32(p, f32_to_bits(v)); }
 inline void store_le_f32(unsigned char* p, float v) noexcept { store_le_u32(p, f32_to_bits(v)); }
+inline void store_be_f64(unsigned char* p, double v) noexcept {
+  const std::uint64_t u = f64_to_bits(v);
+  store_be_u32(p, static_cast<std::uint32_t>(u >> 32));
+  store_be_u32(p + 4, static_cast<std::uint32_t>(u));
+}
+inline void store_le_f64(unsigned char* p, double v) noexcept {
+  const std::uint64_t u = f64_to_bits(v);
+  store_le_u32(p, static_cast<std::uint32_t>(u));
+  store_le_u32(p + 4, static_cast<std::uint32_t>(u >> 32));
+}
 
 // Loads and stores in a byte order chosen at run time.
 enum class ByteOrder { big, little };
@@ -76,6 +106,9 @@ inline std::int32_t load_i32(const unsigned char* p, ByteOrder o) noexcept {
 inline float load_f32(const unsigned char* p, ByteOrder o) noexcept {
   return o == ByteOrder::big ? load_be_f32(p) : load_le_f32(p);
 }
+inline double load_f64(const unsigned char* p, ByteOrder o) noexcept {
+  return o == ByteOrder::big ? load_be_f64(p) : load_le_f64(p);
+}
 inline void store_i16(unsigned char* p, std::int16_t v, ByteOrder o) noexcept {
   o == ByteOrder::big ? store_be_i16(p, v) : store_le_i16(p, v);
 }
@@ -84,6 +117,9 @@ inline void store_i32(unsigned char* p, std::int32_t v, ByteOrder o) noexcept {
 }
 inline void store_f32(unsigned char* p, float v, ByteOrder o) noexcept {
   o == ByteOrder::big ? store_be_f32(p, v) : store_le_f32(p, v);
+}
+inline void store_f64(unsigned char* p, double v, ByteOrder o) noexcept {
+  o == ByteOrder::big ? store_be_f64(p, v) : store_le_f64(p, v);
 }
 
 // The byte order of the machine running the tool.

@@ -9,27 +9,14 @@ namespace kx {
 
 namespace {
 
-// Decimal digits are written two at a time from a table, in independent
-// chunks of eight (each split into halves, then pairs), so the divisions of
-// one number do not wait on each other: the downloads format tens of
-// millions of numbers.
-constexpr char kPairs[] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-
-inline void put2(char* p, std::uint32_t v) { std::memcpy(p, kPairs + 2 * v, 2); }
-// The 4 digits of v < 10^4 at p, with leading zeros.
-inline void put4(char* p, std::uint32_t v) {
-  const std::uint32_t hi = v / 100;
-  put2(p, hi);
-  put2(p + 2, v - hi * 100);
-}
-// The 8 digits of v < 10^8 at p, with leading zeros.
-inline void put8(char* p, std::uint32_t v) {
-  const std::uint32_t hi = v / 10000;
-  put4(p, hi);
-  put4(p + 4, v - hi * 10000);
-}
+using fmt_detail::kPow10i;
+using fmt_detail::digit_count;
+using fmt_detail::put2;
+using fmt_detail::put4;
+using fmt_detail::put8;
+using fmt_detail::put_exact;
+using fmt_detail::ascii8;
+using fmt_detail::field8;
 
 // Writes u ending just before end, in 8, 16 or 20 digits with leading zeros
 // (at least all of u's digits).
@@ -49,20 +36,6 @@ inline void put_digits(char* end, std::uint64_t u) {
   put4(end - 20, static_cast<std::uint32_t>(q2));
 }
 
-constexpr std::uint64_t kPow10i[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                     10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                                     100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-                                     100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-                                     100000000000000000ULL, 1000000000000000000ULL,
-                                     10000000000000000000ULL};
-
-// Number of decimal digits of u (1 for 0): the bit width gives the power of
-// ten to within one, and one comparison settles it.
-inline int digit_count(std::uint64_t u) {
-  const int t = (std::bit_width(u | 1) * 1233) >> 12;
-  return t + (u >= kPow10i[t] ? 1 : 0);
-}
-
 // Writes the decimal digits of u (at least min_digits, zero-padded) into the
 // end of tmp; returns the index of the first digit.
 int digits(std::uint64_t u, int min_digits, char (&tmp)[40]) {
@@ -78,11 +51,7 @@ constexpr long double kPow10[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L
 
 }  // namespace
 
-namespace {
-std::uint64_t magnitude(std::int64_t v) noexcept {
-  return v < 0 ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-}
-}  // namespace
+using fmt_detail::magnitude;
 
 std::int64_t nint(double v) noexcept {
   if (!(v == v)) return 0;
@@ -91,15 +60,49 @@ std::int64_t nint(double v) noexcept {
   return static_cast<std::int64_t>(std::round(v));
 }
 
-Fmt& Fmt::A(std::string_view s, int w) {
+void Fmt::grow(std::size_t n) {
+  buf_.resize(std::max({len_ + n + kSlack, 2 * buf_.size(), buf_.capacity()}));
+}
+
+Fmt& Fmt::A_any(std::string_view s, int w) {
   if (w <= 0) return *this;
-  std::size_t n = s.size() < static_cast<std::size_t>(w) ? s.size() : static_cast<std::size_t>(w);
-  buf_.append(s.substr(0, n));
-  buf_.append(static_cast<std::size_t>(w) - n, ' ');
+  const std::size_t fw = static_cast<std::size_t>(w);
+  const std::size_t n = s.size() < fw ? s.size() : fw;
+  char* out = room(fw);
+  if (fw <= kSlack)
+    std::memcpy(out, "                                ", kSlack);  // blanks over the field, then the text
+  else
+    std::memset(out + n, ' ', fw - n);
+  std::memcpy(out, s.data(), n);
+  len_ += fw;
   return *this;
 }
 
-Fmt& Fmt::I(std::int64_t v, int w, int m) {
+Fmt& Fmt::I_any(std::int64_t v, int w, int m) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // 9 to 16 digits in at most 16 columns.
+    if (w > 0 && w <= 16 && m >= 1 && m <= 8) {
+      const bool neg = v < 0;
+      const std::uint64_t u = magnitude(v);
+      const bool sign = neg || plus_;
+      if (u >= 100000000u && u < 10000000000000000u && w >= 9) {
+        // 9 to 16 digits: two words, the high one carrying blanks and sign;
+        // the field is its last w - 8 bytes followed by the low word.
+        const int len = digit_count(u);
+        if (len + (sign ? 1 : 0) <= w) {
+          const std::uint64_t hi = u / 100000000u;
+          const std::uint64_t hiw = field8(static_cast<std::uint32_t>(hi), len - 8, sign ? (neg ? '-' : '+') : 0);
+          const std::uint64_t low = ascii8(static_cast<std::uint32_t>(u - hi * 100000000u));
+          const std::uint64_t tail = hiw >> (8 * (16 - w));
+          char* out = room(static_cast<std::size_t>(w));  // 16 bytes at most are stored, within the slack
+          std::memcpy(out, &tail, 8);
+          std::memcpy(out + w - 8, &low, 8);
+          len_ += static_cast<std::size_t>(w);
+          return *this;
+        }
+      }
+    }
+  }
   if (w <= 0) return *this;
   if (m > w) m = w;
   if (m == 0 && v == 0) {  // Iw.0 of zero is all blanks
@@ -109,35 +112,17 @@ Fmt& Fmt::I(std::int64_t v, int w, int m) {
   const bool neg = v < 0;
   const std::uint64_t u = magnitude(v);
   const bool sign = neg || plus_;
-  const int len = std::max(digit_count(u), std::min(m, 40));  // digits() pads to 40 at most
+  const int len = std::max(digit_count(u), m);
   if (len + (sign ? 1 : 0) > w) {
     stars(w);
     return *this;
   }
-  if (w <= 24) {
-    // The field is built on the stack with stores of fixed size only and
-    // appended at once: 24 zeros, the digits over their end, the sign, and
-    // 24 blanks ending where the number starts. The field is the last w
-    // characters.
-    char f[56];
-    char* const end = f + sizeof f;
-    std::memcpy(end - 24, "000000000000000000000000", 24);
-    put_digits(end, u);
-    char* first = end - len;
-    if (sign) *--first = neg ? '-' : '+';
-    std::memcpy(first - 24, "                        ", 24);
-    buf_.append(end - w, static_cast<std::size_t>(w));
-    return *this;
-  }
-  char tmp[40];
-  const int start = digits(u, m, tmp);
-  buf_.append(static_cast<std::size_t>(w - len - (sign ? 1 : 0)), ' ');
-  if (sign) buf_.push_back(neg ? '-' : '+');
-  buf_.append(tmp + start, static_cast<std::size_t>(len));
+  char* first = put_exact(field(w), u, len);
+  if (sign) first[-1] = neg ? '-' : '+';
   return *this;
 }
 
-Fmt& Fmt::F(double v, int w, int d) {
+Fmt& Fmt::F_any(double v, int w, int d) {
   if (w <= 0) return *this;
   if (d < 0) d = 0;
   if (d > 18 || !std::isfinite(v)) {
@@ -149,12 +134,17 @@ Fmt& Fmt::F(double v, int w, int d) {
   // Most values are scaled much faster in double: below 2^40 the double
   // product lies within 2^-13 of the true one, so whenever its fraction is
   // farther than 2^-11 from a half, it rounds to the same integer as the
-  // extended product. Values at or near a half take the extended path.
+  // extended product, and adding the half before truncating cannot cross an
+  // integer either. Values at or near a half take the extended path.
   std::int64_t r;
   const double sd = v * static_cast<double>(kPow10i[d <= 9 ? d : 0]);
-  const double frac = std::fabs(sd - std::trunc(sd));
-  if (d <= 9 && std::fabs(sd) < 1099511627776.0 && std::fabs(frac - 0.5) > 0.00048828125) {
-    r = static_cast<std::int64_t>(std::round(sd));
+  bool fast = false;
+  if (d <= 9 && std::fabs(sd) < 1099511627776.0) {
+    const double frac = std::fabs(sd - static_cast<double>(static_cast<std::int64_t>(sd)));
+    fast = std::fabs(frac - 0.5) > 0.00048828125;
+  }
+  if (fast) {
+    r = static_cast<std::int64_t>(sd < 0 ? sd - 0.5 : sd + 0.5);
   } else {
     long double s = static_cast<long double>(v) * kPow10[d];
     if (std::fabs(s) >= 9.0e18L) {
@@ -163,15 +153,12 @@ Fmt& Fmt::F(double v, int w, int d) {
     }
     r = static_cast<std::int64_t>(std::roundl(s));
   }
-  bool neg = std::signbit(v) && v != 0.0;
-  std::uint64_t u = r < 0 ? static_cast<std::uint64_t>(-r) : static_cast<std::uint64_t>(r);
-  std::uint64_t ip = u / kPow10i[d];
-  std::uint64_t fp = u % kPow10i[d];
-
-  char itmp[40];
-  int ifirst = digits(ip, 1, itmp);
-  int ilen = 40 - ifirst;
-  bool sign = neg || plus_;
+  const bool neg = std::signbit(v) && v != 0.0;
+  const std::uint64_t u = r < 0 ? static_cast<std::uint64_t>(-r) : static_cast<std::uint64_t>(r);
+  const std::uint64_t ip = u / kPow10i[d];
+  const std::uint64_t fp = u - ip * kPow10i[d];
+  const bool sign = neg || plus_;
+  const int ilen = ip == 0 ? 1 : digit_count(ip);
   int need = (sign ? 1 : 0) + ilen + 1 + d;
   bool drop_zero = false;
   if (need > w && ip == 0 && d > 0) {  // the leading zero goes only when there is no room
@@ -182,45 +169,25 @@ Fmt& Fmt::F(double v, int w, int d) {
     stars(w);
     return *this;
   }
-  buf_.append(static_cast<std::size_t>(w - need), ' ');
-  if (sign) buf_.push_back(neg ? '-' : '+');
-  if (!drop_zero) buf_.append(itmp + ifirst, static_cast<std::size_t>(ilen));
-  buf_.push_back('.');
-  if (d > 0) {
-    char ftmp[40];
-    int ffirst = digits(fp, d, ftmp);
-    buf_.append(ftmp + ffirst, static_cast<std::size_t>(40 - ffirst));
+  char* first;
+  if (std::endian::native == std::endian::little && d >= 1 && d <= 7 && w >= 8 && w <= fmt_detail::kShort) {
+    // The decimals in one word ending at the field's end, the point before
+    // them and blanks before that (the integer digits and the sign are
+    // written over those blanks next).
+    std::uint64_t word = ascii8(static_cast<std::uint32_t>(fp));
+    const int at = 8 * (7 - d);
+    const std::uint64_t below = (std::uint64_t{1} << at) - 1;
+    word = (word & ~(below | (std::uint64_t{0xFF} << at))) | (0x2020202020202020ULL & below) |
+           (std::uint64_t{'.'} << at);
+    char* end = field(w);
+    std::memcpy(end - 8, &word, 8);
+    first = end - d - 1;
+  } else {
+    first = put_exact(field(w), fp, d);
+    *--first = '.';
   }
-  return *this;
-}
-
-
-Fmt& Fmt::Iwide(std::int64_t v, int w) {
-  char tmp[40];
-  bool neg = v < 0;
-  std::uint64_t u = magnitude(v);
-  int first = digits(u, 1, tmp);
-  int len = 40 - first + (neg ? 1 : 0);
-  if (len < w) buf_.append(static_cast<std::size_t>(w - len), ' ');
-  if (neg) buf_.push_back('-');
-  buf_.append(tmp + first, static_cast<std::size_t>(40 - first));
-  return *this;
-}
-
-Fmt& Fmt::tenths(std::int64_t v, int w) {
-  char tmp[40];
-  bool neg = v < 0;
-  std::uint64_t u = magnitude(v);
-  tmp[39] = static_cast<char>('0' + u % 10);
-  tmp[38] = '.';
-  char itmp[40];
-  int first = digits(u / 10, 1, itmp);
-  int ilen = 40 - first;
-  int len = ilen + 2 + (neg ? 1 : 0);
-  if (len < w) buf_.append(static_cast<std::size_t>(w - len), ' ');
-  if (neg) buf_.push_back('-');
-  buf_.append(itmp + first, static_cast<std::size_t>(ilen));
-  buf_.append(tmp + 38, 2);
+  if (!drop_zero) first = put_exact(first, ip, ilen);
+  if (sign) first[-1] = neg ? '-' : '+';
   return *this;
 }
 
@@ -248,14 +215,14 @@ Fmt& Fmt::ratio(std::int64_t num, std::int64_t den, int d, int w) {
   int ifirst = digits(ip, 1, itmp);
   int ilen = 40 - ifirst;
   int len = (neg ? 1 : 0) + ilen + 1 + d;
-  if (len < w) buf_.append(static_cast<std::size_t>(w - len), ' ');
-  if (neg) buf_.push_back('-');
-  buf_.append(itmp + ifirst, static_cast<std::size_t>(ilen));
-  buf_.push_back('.');
+  if (len < w) X(static_cast<int>(w - len));
+  if (neg) ch('-');
+  lit(std::string_view(itmp + ifirst, static_cast<std::size_t>(ilen)));
+  ch('.');
   if (d > 0) {
     char ftmp[40];
     int ffirst = digits(fp, d, ftmp);
-    buf_.append(ftmp + ffirst, static_cast<std::size_t>(40 - ffirst));
+    lit(std::string_view(ftmp + ffirst, static_cast<std::size_t>(40 - ffirst)));
   }
   return *this;
 }
