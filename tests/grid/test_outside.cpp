@@ -12,6 +12,7 @@
 #include "grid_files.hpp"
 #include "grid_test_util.hpp"
 #include "outside_tools.hpp"
+#include "xyz_text.hpp"
 
 using gridtest::OutWords;
 using gridtest::regrid_args;
@@ -26,31 +27,9 @@ using kxfix::have_program;
 using kxfix::shell_output;
 std::string q(const std::string& s) { return kxfix::shell_quote(s); }
 
-struct Xyz {
-  double x, y, z;
-};
-
-// Numeric lines of "x y z" (blanks or commas between), comments skipped.
-std::vector<Xyz> parse_xyz(const std::string& text) {
-  std::vector<Xyz> r;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    for (char& c : line)
-      if (c == ',' || c == '\t') c = ' ';
-    std::istringstream ls(line);
-    Xyz p{};
-    if (ls >> p.x >> p.y >> p.z) r.push_back(p);
-  }
-  return r;
-}
-
-// The number after `key` in gdalinfo's report, or NaN.
-double after(const std::string& text, const std::string& key) {
-  auto at = text.find(key);
-  if (at == std::string::npos) return std::nan("");
-  return std::strtod(text.c_str() + at + key.size(), nullptr);
-}
+using Xyz = kxfix::XyzPoint;
+using kxfix::parse_xyz;
+inline double after(const std::string& text, const std::string& key) { return kxfix::number_after(text, key); }
 
 // The input of most re-formats here: 2-byte cells at 3", 27N 80W, some of
 // them empty, values (r*20 + c) mod 200 - 100 (negative ones included, all

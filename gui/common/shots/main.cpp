@@ -1,4 +1,5 @@
 // korvan-gui-shots OUTDIR HELPDIR
+// korvan-gui-shots --grids PREFIX GRIDFILE...
 //
 // Shows each window shared by the desktop programs once, offscreen or not,
 // grabs it into a PNG in OUTDIR (created as needed) and prints the PNG's
@@ -6,6 +7,14 @@
 // the latitude/longitude box, the help tip and the help browser on the pages
 // of HELPDIR, the about box, and bare maps (frame, graticule, margins,
 // labels) of the world -180..180, the world 0..360 and 10.2°-10.8° E.
+//
+// With --grids it shows only the grid parameter dialog: read-only, as the
+// viewer shows a reference grid, for each GRIDFILE (an .asc file as an ASCII
+// raster, any other as GRD98), written to PREFIX + "gridinfo-" + the file's
+// name with its "." as "-" + ".png"; then with the corners, cell size,
+// precision, number type and empty-cell value enabled over the saved set, as
+// the grid designer shows it, to PREFIX + "gridinfo-designer.png". A file
+// whose header is not accepted is reported and gives no PNG.
 //
 // Nothing waits for a user: dialogs are shown with show(), never exec(), and
 // every question a window might ask gets its default answer (the text goes
@@ -27,12 +36,14 @@
 #include <system_error>
 #include <vector>
 
+#include "common/core/gridinfo.hpp"
 #include "common/core/latlon.hpp"
 #include "common/core/mapgeometry.hpp"
 #include "common/core/smallwindows.hpp"
 #include "common/core/ui.hpp"
 #include "common/qtui/application.hpp"
 #include "common/qtui/canvas.hpp"
+#include "common/qtui/gridinfo.hpp"
 #include "common/qtui/imageview.hpp"
 #include "common/qtui/mapdraw.hpp"
 #include "common/qtui/qtui.hpp"
@@ -119,6 +130,58 @@ void ShootMap(Shooter& shooter, const kg::TLatLonLimits& view, kg::TColor back, 
   shooter.Shoot(window, name);
 }
 
+// The grid parameter dialog read-only on each grid file, then with the
+// designer's controls enabled over the saved set.
+int ShootGridDialogs(const std::vector<std::string>& args) {
+  if (args.size() < 2) {
+    std::fprintf(stderr, "usage: korvan-gui-shots --grids PREFIX GRIDFILE...\n");
+    return 2;
+  }
+  const fs::path prefix(args[1]);
+  const fs::path dir = prefix.has_parent_path() ? prefix.parent_path() : fs::path(".");
+  const std::string stem = prefix.filename().string();
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir)) {
+    std::fprintf(stderr, "korvan-gui-shots: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+    return 1;
+  }
+  Shooter shooter(dir);
+  bool failed = false;
+  for (std::size_t i = 2; i < args.size(); ++i) {
+    kg::ResetGridInfoState();
+    kg::GridInfoState& g = kg::GridInfo();
+    g.GridFile = args[i];
+    std::string ext = fs::path(args[i]).extension().string();
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    g.GridFormat = ext == ".asc" ? kg::GridFormatAscii : kg::GridFormatUnknown;
+    if (!kg::get_info(g)) {
+      std::fprintf(stderr, "korvan-gui-shots: no grid header in %s\n", args[i].c_str());
+      failed = true;
+      continue;
+    }
+    std::string name = fs::path(args[i]).filename().string();
+    for (char& c : name)
+      if (c == '.') c = '-';
+    kg::TdialogGridInfo dlg;
+    dlg.setWindowTitle(QString::fromUtf8(kg::GridInfoRefCaption));
+    dlg.DisableGridInfoControls();
+    shooter.Shoot(dlg, (stem + "gridinfo-" + name + ".png").c_str());
+  }
+  kg::ResetGridInfoState();
+  kg::GridInfo().UseSavedGridInfo = true;
+  kg::LoadGridInfoSettings();
+  kg::TdialogGridInfo dlg;
+  dlg.setWindowTitle(QStringLiteral("Grid Parameters for OUTPUT file"));
+  dlg.DisableGridInfoControls();
+  for (kg::GridCtl c : {kg::gcCellSize, kg::gcPrecision, kg::gcNumberType, kg::gcNaN, kg::gcLatDeg, kg::gcLatMin,
+                        kg::gcLatHem, kg::gcLonDeg, kg::gcLonMin, kg::gcLonHem, kg::gcLatDeg2, kg::gcLatMin2,
+                        kg::gcLatHem2, kg::gcLonDeg2, kg::gcLonMin2, kg::gcLonHem2})
+    dlg.ParameterControl(c)->setEnabled(true);
+  shooter.Shoot(dlg, (stem + "gridinfo-designer.png").c_str());
+  return failed || shooter.Failed() ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +194,7 @@ int main(int argc, char** argv) {
   kg::SetScreenshotMode(true);  // RunModal accepts without showing
 
   const std::vector<std::string>& args = app.Arguments();
+  if (!args.empty() && args[0] == "--grids") return ShootGridDialogs(args);
   if (args.size() != 2) {
     std::fprintf(stderr, "usage: korvan-gui-shots OUTDIR HELPDIR\n");
     return 2;

@@ -1,0 +1,599 @@
+// Widget tests of the viewer program, offscreen: the start with and without
+// a file, the open's questions and menus, the messages of the formats the
+// viewer does not read yet, reference data, the unsaved-changes questions of
+// Close, Exit and the window's close, the plot options dialog, and
+// screenshots for a person to look at (<build>/screenshots/viewer/).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "coast_b00.hpp"
+#include "common/core/coastchoice.hpp"
+#include "common/core/kdmap_state.hpp"
+#include "common/core/settings.hpp"
+#include "common/core/smallwindows.hpp"
+#include "common/qtui/application.hpp"
+#include "common/qtui/forms.hpp"
+#include "common/qtui/smallwindows.hpp"
+#include "desktop_files.hpp"
+#include "download_files.hpp"
+#include "fixtures.hpp"
+#include "grid_files.hpp"
+#include "qt_test_util.hpp"
+#include "viewer/core/formats.hpp"
+#include "viewer/core/viewerdoc.hpp"
+#include "viewer/ui/kdmapx.hpp"
+#include "viewer/ui/plotoptions_dialog.hpp"
+#include "viewer/ui/viewer_app.hpp"
+
+namespace {
+
+using Call = kg::ScriptedUi::Call;
+
+// Soundings over Chesapeake Bay from 1.2 m to 432.1 m deep (-4321..-12 in
+// whole metres), one in seven a hydrographic feature.
+std::vector<kxfix::B93Point> BaySoundings() {
+  std::vector<kxfix::B93Point> pts;
+  for (int i = 0; i < 300; ++i) {
+    kxfix::B93Point p;
+    p.lat = 37000000 + (i % 20) * 50000;
+    p.lon = -76500000 + (i / 20) * 60000;
+    p.value = 120 + (43210 - 120) * (i % 37) / 36;
+    p.code = static_cast<std::int16_t>(i % 7 == 6 ? 3045 : 711);
+    pts.push_back(p);
+  }
+  return pts;
+}
+
+// Every modal showing during a test goes through here: the warning is
+// accepted (or answered as set), the options dialog runs the test's part
+// (default: its OK button), anything else is a failure.
+class ModalScript {
+ public:
+  ModalScript() : hook_([this](QDialog& d) { return Run(d); }) {}
+  std::vector<std::string> titles;
+  int warning = kg::mrOk;
+  std::function<int(kv::TdialogPlotOptions&)> options;
+
+ private:
+  int Run(QDialog& d) {
+    titles.push_back(d.windowTitle().toStdString());
+    if (kg::dialogWarning && &d == static_cast<QDialog*>(kg::dialogWarning)) return warning;
+    if (kv::dialogPlotOptions && &d == static_cast<QDialog*>(kv::dialogPlotOptions)) {
+      if (options) return options(*kv::dialogPlotOptions);
+      kv::dialogPlotOptions->buttonOK->click();
+      return d.result();
+    }
+    ADD_FAILURE() << "unexpected dialog " << titles.back();
+    return kg::mrCancel;
+  }
+  kg::ScopedModalHook hook_;
+};
+
+// Shows the options dialog as a user sees it and clicks OK at the end.
+int ShowAndOk(kv::TdialogPlotOptions& d, const std::function<void(kv::TdialogPlotOptions&)>& body) {
+  EXPECT_TRUE(kgtest::ShowActive(d));
+  body(d);
+  QApplication::processEvents();
+  d.buttonOK->click();
+  return d.result();
+}
+
+// Types a value into a spin edit and presses Enter.
+void TypeInto(QSpinBox* spin, const QString& text) {
+  spin->setFocus();
+  spin->selectAll();
+  QTest::keyClicks(spin, text);
+  QTest::keyClick(spin, Qt::Key_Enter);
+  QApplication::processEvents();
+}
+
+class Viewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::ResetDoc();
+    kv::Seams() = kv::ViewerSeams{};
+    kg::ResetKdMapState();
+    kg::ResetCoastState();
+    kg::NavWarningAccepted = false;
+    char buf[4096];
+    start_ = getcwd(buf, sizeof buf) ? buf : ".";
+    kxfix::make_dirs(dir / "coast");
+    kxfix::write_coast_set(dir / "coast");
+    kxfix::write_ini(dir / "korvan.ini",
+                     kxfix::IniFixture({{"Path", {{"COAST", dir / "coast/"}, {"HELP", dir / "help/"}, {"WORK", dir.path()}}},
+                                        {"General", {{"VERSION", "9.9"}}},
+                                        {"Position",
+                                         {{"KDMAP_TOP", "20"}, {"KDMAP_LEFT", "20"}, {"KDMAP_WIDTH", "760"},
+                                          {"KDMAP_HEIGHT", "560"}}}}));
+    kxfix::write_file(dir / "bay.b93", kxfix::b93_bytes(BaySoundings()));
+    kxfix::write_file(dir / "ref.b93", kxfix::b93_bytes({{37500000, -76000000, 500, 711}, {37600000, -75900000, 900, 711}}));
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  }
+  void TearDown() override {
+    app_.reset();
+    kv::Seams() = kv::ViewerSeams{};
+    if (chdir(start_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << start_;
+    kg::FreeIniFile();
+  }
+
+  // Starts the program as main() does, with the seams of the later parts
+  // left out, and shows the main window (the start-up open runs here).
+  bool Start(const std::vector<std::string>& args) {
+    args_ = {"korvan-sondview"};
+    args_.insert(args_.end(), args.begin(), args.end());
+    argv_.clear();
+    for (std::string& a : args_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+    argc_ = static_cast<int>(args_.size());
+    app_ = std::make_unique<kg::Application>(argc_, argv_.data());
+    app_->SetTitle("KORVAN Sondview");
+    app_->SetFileArgument(kg::Application::FirstArgument);
+    kv::CreateViewerForms(*app_);
+    kv::Seams() = kv::ViewerSeams{};
+    if (!app_->RunCreationSteps()) return false;
+    kv::formKdMapX->show();
+    QApplication::processEvents();
+    return true;
+  }
+
+  // Open through the menu, the open dialog answering `path`; `boxes`
+  // message boxes are expected after it.
+  void OpenByMenu(const std::string& path, int boxes = 0) {
+    scope.ui.Expect(Call::OpenDialog, 1, path);
+    for (int i = 0; i < boxes; ++i) scope.ui.ExpectBox();
+    kv::formKdMapX->menuOpen->trigger();
+    QApplication::processEvents();
+  }
+
+  std::string Caption() const { return kv::formKdMapX->windowTitle().toStdString(); }
+
+  // The menus of the no-data state.
+  void ExpectNoDataMenus() const {
+    kv::TformKdMapX& w = *kv::formKdMapX;
+    EXPECT_TRUE(w.menuOpen->isEnabled());
+    for (QAction* a : {w.menuClose, w.menuNext, w.menuOpenRef, w.menuCloseRef, w.menuMapOptions, w.menuRefreshPlot})
+      EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  }
+  // The menus after an open of data that takes a reference.
+  void ExpectPlottedMenus() const {
+    kv::TformKdMapX& w = *kv::formKdMapX;
+    EXPECT_FALSE(w.menuOpen->isEnabled());
+    for (QAction* a : {w.menuClose, w.menuOpenRef, w.menuMapOptions, w.menuRefreshPlot, w.menuViewWorld180180})
+      EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+    EXPECT_FALSE(w.menuCloseRef->isEnabled());
+    EXPECT_FALSE(w.menuNext->isEnabled());
+  }
+
+  // A PNG of a widget, checked to exist and hold more than one colour.
+  void Shot(const QImage& img, const std::string& name) {
+    const std::string path = kgtest::ScreenshotDir() + name;
+    ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG")) << path;
+    QImage back(QString::fromStdString(path));
+    EXPECT_TRUE(kgtest::HasTwoColours(back)) << path;
+  }
+  // The main window with the legend to its right.
+  QImage WindowAndLegend() {
+    QApplication::processEvents();
+    const QImage w = kv::formKdMapX->grab().toImage();
+    const QImage l = kv::formLegend->grab().toImage();
+    QImage out(w.width() + l.width(), std::max(w.height(), l.height()), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, w);
+    p.drawImage(w.width(), 0, l);
+    return out;
+  }
+
+  kxfix::TempDir dir{"viewer-qt"};
+  kgtest::ScriptedUiScope scope;
+  std::unique_ptr<kg::Application> app_;
+  std::vector<std::string> args_;
+  std::vector<char*> argv_;
+  int argc_ = 0;
+  std::string start_;
+};
+
+TEST_F(Viewer, AMissingFileArgumentIsFatal) {
+  scope.ui.ExpectBox();
+  EXPECT_FALSE(Start({"nothere.b93"}));
+  EXPECT_TRUE(app_->Terminated());
+  EXPECT_EQ(scope.ui.BoxTexts(),
+            (std::vector<std::string>{"SONDVIEW FATAL ERROR!\nUnable to open Input file:nothere.b93"}));
+  EXPECT_EQ(app_->Run(), 0);  // ends without a loop
+}
+
+TEST_F(Viewer, AFileArgumentOpensAfterTheWarningAndTheOptions) {
+  ModalScript modal;
+  ASSERT_TRUE(Start({"bay.b93"}));
+  EXPECT_TRUE(scope.ui.Of(Call::OpenDialog).empty());  // no open dialog
+  ASSERT_EQ(modal.titles.size(), 2u);
+  EXPECT_EQ(modal.titles[1], "Plot Data Parameters");
+  EXPECT_EQ(Caption(), "KORVAN Sondview Corrected Depth: bay.b93  ");
+  ExpectPlottedMenus();
+  EXPECT_TRUE(kv::formLegend->isVisible());
+  // Speed buttons keep their short captions and hints through the enabling;
+  // the menu keeps the item's text.
+  kv::TformKdMapX& w = *kv::formKdMapX;
+  struct Button {
+    QToolButton* button;
+    const char *caption, *hint;
+  } buttons[] = {{w.sbuttonOpen, "Open", "Open"},
+                 {w.sbuttonClose, "Close", "Close"},
+                 {w.sbuttonNext, "Next", "Next Plot"},
+                 {w.sbuttonMapOptions, "Options", "Change Plot Parameters"},
+                 {w.sbuttonRefreshPlot, "Refresh", "Refresh Plot"}};
+  for (const Button& b : buttons) {
+    EXPECT_EQ(b.button->text().toStdString(), b.caption);
+    EXPECT_EQ(b.button->toolTip().toStdString(), b.hint);
+  }
+  EXPECT_EQ(w.menuMapOptions->text().toStdString(), "&Plot Parameters...");
+  const kv::PlotOptionsModel& m = kv::Doc().Options;
+  EXPECT_EQ(m.OptStyleName, "radioBlue");
+  EXPECT_TRUE(m.FeaturesChecked);
+  // Shades of Blue, 44 classes from -4400 to 0 in whole metres.
+  EXPECT_EQ(kv::Doc().Settings.PlotStart, -4400);
+  EXPECT_EQ(kv::Doc().Settings.PlotEnd, 0);
+  EXPECT_EQ(kv::Doc().Settings.PlotNumColors, 44);
+  EXPECT_GT(kv::Doc().Points.PlottedCount, 250);  // features drawn too
+  EXPECT_EQ(scope.ui.Beeps(), 0);
+  Shot(WindowAndLegend(), "plot-b93-legend-44.png");
+}
+
+TEST_F(Viewer, OptionsClosedWithoutOkLeavesNoData) {
+  ModalScript modal;
+  modal.options = [](kv::TdialogPlotOptions&) { return int(kg::mrCancel); };
+  ASSERT_TRUE(Start({"bay.b93"}));
+  ExpectNoDataMenus();
+  EXPECT_EQ(scope.ui.Beeps(), 1);
+  EXPECT_FALSE(kv::formLegend->isVisible());
+  EXPECT_EQ(Caption(), "KORVAN Sondview");
+}
+
+TEST_F(Viewer, FilesTheViewerDoesNotReadYetAreRefusedWithTheirMessages) {
+  kxfix::write_file(dir / "notes.txt", "text\n");
+  kxfix::write_file(dir / "S1.MGN", "search\n");
+  kxfix::write_file(dir / "m.a77", std::string(120, ' ') + "\n");
+  kxfix::write_file(dir / "r.asc", "ncols 1\n");
+  struct Case {
+    const char* file;
+    const char* box;
+    int beeps;
+  } cases[] = {
+      {"notes.txt", "Sorry, This is not a KORVAN Sondview File", 1},
+      {"S1.MGN", "Data Plot ERROR\nUnSupported File Type:S1.MGN", 1},
+      {"m.a77", "ERROR in Input Data File Read\nUnSupported File Type:m.a77", 1},
+      {"r.asc", "Data Plot ERROR\nUnSupported File Type:r.asc", 1},
+  };
+  ModalScript modal;
+  ASSERT_TRUE(Start({}));
+  for (const auto& c : cases) {
+    scope.ui.records.clear();
+    OpenByMenu(dir / c.file, 1);
+    EXPECT_EQ(scope.ui.BoxTexts(), std::vector<std::string>{c.box}) << c.file;
+    EXPECT_EQ(scope.ui.Beeps(), c.beeps) << c.file;
+    ExpectNoDataMenus();
+    EXPECT_EQ(kv::Doc().Data.DataFormat, 0) << c.file;  // nothing committed
+  }
+  for (const auto& r : scope.ui.Of(Call::OpenDialog)) EXPECT_EQ(r.text, "Open KORVAN Data");
+}
+
+TEST_F(Viewer, ReferenceDataOverSoundings) {
+  ModalScript modal;
+  ASSERT_TRUE(Start({"bay.b93"}));
+  kv::TformKdMapX& w = *kv::formKdMapX;
+  scope.ui.Expect(Call::OpenDialog, 1, dir / "ref.b93");
+  w.menuOpenRef->trigger();
+  EXPECT_EQ(Caption(), "KORVAN Sondview Corrected Depth: bay.b93    Reference Data: ref.b93");
+  EXPECT_FALSE(w.menuOpenRef->isEnabled());
+  EXPECT_TRUE(w.menuCloseRef->isEnabled());
+  // Reference points come first, with record number 0.
+  EXPECT_EQ(kv::Doc().Points.Points[0].RecNo, 0);
+  EXPECT_EQ(kv::Doc().Points.Points[1].RecNo, 0);
+  EXPECT_EQ(kv::Doc().Points.Points[2].RecNo, 1);
+  w.menuCloseRef->trigger();
+  EXPECT_EQ(Caption(), "KORVAN Sondview Corrected Depth: bay.b93  ");
+  EXPECT_TRUE(w.menuOpenRef->isEnabled());
+  EXPECT_FALSE(w.menuCloseRef->isEnabled());
+  EXPECT_EQ(kv::Doc().Points.Points[0].RecNo, 1);
+  EXPECT_EQ(modal.titles.size(), 2u);  // plain redraws: no options dialog
+}
+
+// Reference survey files written on a host of the other byte order are
+// recognised and drawn where the same points in this host's order are.
+TEST_F(Viewer, ReferenceDataInTheOtherByteOrder) {
+  const std::vector<kxfix::B93Point> ref = {{37500000, -76000000, 500, 711}, {37600000, -75900000, 900, 711}};
+  kxfix::write_file(dir / "ref_be.b93", kxfix::b93_bytes(ref, kx::ByteOrder::big));
+  ModalScript modal;
+  ASSERT_TRUE(Start({"bay.b93"}));
+  kv::TformKdMapX& w = *kv::formKdMapX;
+  std::vector<std::pair<int, int>> at;
+  for (const char* file : {"ref.b93", "ref_be.b93"}) {
+    scope.ui.Expect(Call::OpenDialog, 1, dir / file);
+    w.menuOpenRef->trigger();
+    EXPECT_EQ(kv::Doc().Ref.RefSwapped, std::string(file) == "ref_be.b93") << file;
+    ASSERT_GE(kv::Doc().Points.Points.size(), 2u) << file;
+    EXPECT_EQ(kv::Doc().Points.Points[1].RecNo, 0) << file;  // both reference points drawn
+    at.emplace_back(kv::Doc().Points.Points[1].X, kv::Doc().Points.Points[1].Y);
+    w.menuCloseRef->trigger();
+  }
+  EXPECT_EQ(at[0], at[1]);
+}
+
+// Unsaved file changes: Close, Exit and the window's close ask; a Yes whose
+// save fails and Cancel keep everything, No goes on.
+TEST_F(Viewer, UnsavedChangesAreAskedAboutByCloseExitAndTheWindowClose) {
+  enum class Via { Close, Exit, Window };
+  struct Case {
+    Via via;
+    int answer;
+    bool saveOk;
+    bool goesOn;
+    int saves;
+  } cases[] = {
+      {Via::Close, kg::mrYes, false, false, 1}, {Via::Close, kg::mrNo, true, true, 0},
+      {Via::Close, kg::mrCancel, true, false, 0}, {Via::Close, kg::mrYes, true, true, 1},
+      {Via::Exit, kg::mrYes, false, false, 1},  {Via::Exit, kg::mrCancel, true, false, 0},
+      {Via::Exit, kg::mrNo, true, true, 0},     {Via::Window, kg::mrYes, false, false, 1},
+      {Via::Window, kg::mrCancel, true, false, 0}, {Via::Window, kg::mrYes, true, true, 1},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n++);
+    kv::ResetDoc();
+    kg::ResetKdMapState();
+    ModalScript modal;
+    ASSERT_TRUE(Start({"bay.b93"}));
+    kv::TformKdMapX& w = *kv::formKdMapX;
+    int saves = 0;
+    kv::Seams().SaveChangesToFile = [&] {
+      ++saves;
+      return c.saveOk;
+    };
+    kv::Doc().Pending.SaveFileChanges = true;
+    w.SyncPendingItems();
+    scope.ui.records.clear();
+    scope.ui.ExpectBox(c.answer);
+    switch (c.via) {
+      case Via::Close: w.menuClose->trigger(); break;
+      case Via::Exit: w.menuExit->trigger(); break;
+      case Via::Window: w.close(); break;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(scope.ui.BoxTexts(), std::vector<std::string>{kv::kAskSaveFile});
+    EXPECT_EQ(saves, c.saves);
+    const bool settled = c.goesOn;
+    EXPECT_EQ(kv::Doc().Pending.SaveFileChanges, !settled && !(c.answer == kg::mrNo));
+    EXPECT_EQ(w.popupSaveFileChanges->isEnabled(), kv::Doc().Pending.SaveFileChanges);
+    if (c.via == Via::Close) {
+      EXPECT_EQ(w.menuOpen->isEnabled(), c.goesOn);
+      EXPECT_EQ(w.menuClose->isEnabled(), !c.goesOn);
+    } else {
+      EXPECT_EQ(w.isVisible(), !c.goesOn);
+    }
+    kv::Seams() = kv::ViewerSeams{};
+    app_.reset();
+  }
+}
+
+TEST_F(Viewer, AViewCommandCancelledAtTheRecordQuestionKeepsTheView) {
+  ModalScript modal;
+  ASSERT_TRUE(Start({"bay.b93"}));
+  kv::TformKdMapX& w = *kv::formKdMapX;
+  int saves = 0;
+  kv::Seams().SaveRecord = [&] {
+    ++saves;
+    return false;
+  };
+  const kg::TLatLonLimits before = kg::KdMap().ViewBox;
+  for (int answer : {int(kg::mrCancel), int(kg::mrYes)}) {
+    kv::Doc().Pending.SaveRec = true;
+    w.SyncPendingItems();
+    scope.ui.records.clear();
+    scope.ui.ExpectBox(answer);
+    w.menuViewWorld180180->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(scope.ui.BoxTexts(), std::vector<std::string>{kv::kAskSaveRecord});
+    const kg::TLatLonLimits& v = kg::KdMap().ViewBox;
+    EXPECT_EQ(v.Top, before.Top) << answer;
+    EXPECT_EQ(v.Left, before.Left);
+    EXPECT_EQ(v.Right, before.Right);
+    EXPECT_EQ(v.Kind, before.Kind);
+    EXPECT_TRUE(kv::Doc().Pending.SaveRec);
+    EXPECT_TRUE(w.popupSaveRec->isEnabled());
+  }
+  EXPECT_EQ(saves, 1);
+  // Answered No, the view changes.
+  scope.ui.ExpectBox(kg::mrNo);
+  w.menuViewWorld180180->trigger();
+  EXPECT_EQ(kg::KdMap().ViewBox.Right, 180000000);
+  EXPECT_FALSE(kv::Doc().Pending.SaveRec);
+}
+
+TEST_F(Viewer, OptionsDialogSpinsHelpAndPointSize) {
+  ModalScript modal;
+  std::string help;
+  bool ran = false;
+  modal.options = [&](kv::TdialogPlotOptions& d) {
+    return ShowAndOk(d, [&](kv::TdialogPlotOptions& dd) {
+      ran = true;
+      kv::PlotOptionsModel& m = dd.Model();
+      kg::SetHelpTipHook([&](const std::string& k) { help = k; });
+      QTest::keyClick(dd.spineditContour, Qt::Key_F1);
+      // The start −11000 is taken at the default interval.
+      ASSERT_LE(11000 / m.OptInterval, 160);
+      TypeInto(dd.spineditStartContour, "-11000");
+      EXPECT_EQ(dd.spineditStartContour->value(), -11000);
+      EXPECT_EQ(m.OptStart, -11000);
+      // From an interval of 10 (over 1000 m), typing 11 snaps to 15.
+      TypeInto(dd.spineditStartContour, "-1000");
+      ASSERT_EQ(m.OptStart, -1000);
+      dd.Apply(m.spineditContourChanged(10));
+      ASSERT_EQ(dd.spineditContour->value(), 10);
+      TypeInto(dd.spineditContour, "11");
+      EXPECT_EQ(dd.spineditContour->value(), 15);
+      EXPECT_EQ(m.OptInterval, 15);
+      if (QRadioButton* b = dd.radiogroupPixPer->Button(3)) b->click();
+    });
+  };
+  ASSERT_TRUE(Start({"bay.b93"}));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(help, "h_sdopt");
+  EXPECT_EQ(kv::Doc().Settings.PlotPixStyle, 4);
+  EXPECT_EQ(kv::Doc().Settings.PlotInterval, 15);
+  EXPECT_EQ(scope.ui.Beeps(), 0);
+}
+
+TEST_F(Viewer, LandSeaHuesSurviveANewLandSeaOpen) {
+  kxfix::Grd98Fixture g;
+  g.spec.latDeg = 38;
+  g.spec.lonDeg = -77;
+  g.spec.latCell = g.spec.lonCell = 60;
+  g.spec.rows = 20;
+  g.spec.cols = 30;
+  g.cells = kxfix::grid_cells(g.spec, [](int r, int c) { return (r + c) % 9 == 0 ? -32768.0 : -40.0 * r + 25.0 * c; });
+  kxfix::write_grd98(dir / "g.g98", g);
+  ModalScript modal;
+  int shown = 0;
+  modal.options = [&](kv::TdialogPlotOptions& d) {
+    return ShowAndOk(d, [&](kv::TdialogPlotOptions& dd) {
+      EXPECT_EQ(dd.Model().OptStyleName, "radioLandSea");
+      if (shown++ == 0) {
+        dd.editStartHue->setFocus();
+        dd.editStartHue->selectAll();
+        QTest::keyClicks(dd.editStartHue, "30");
+        EXPECT_EQ(dd.Model().OptStartHue, 30);
+        dd.chkbxFeatures->setChecked(true);
+      } else {
+        EXPECT_EQ(dd.Model().OptStartHue, 30);
+        EXPECT_EQ(dd.hsbStartHue->value(), 30);
+        EXPECT_EQ(dd.editStartHue->text().toStdString(), "30");
+      }
+    });
+  };
+  ASSERT_TRUE(Start({"g.g98"}));
+  EXPECT_EQ(kv::Doc().Data.DataFormat, kv::fmtGrd98);
+  EXPECT_TRUE(kv::Doc().Settings.PlotFeatures);
+  Shot(WindowAndLegend(), "plot-g98-nan-cells.png");
+  kv::formKdMapX->menuClose->trigger();
+  OpenByMenu(dir / "g.g98");
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(scope.ui.Beeps(), 0);
+}
+
+TEST_F(Viewer, ScreenshotsOfViewsDialogAndLegends) {
+  // Soundings either side of 180°, seen in the 0..360 world.
+  std::vector<kxfix::B93Point> pts;
+  for (int i = 0; i < 200; ++i)
+    pts.push_back({-10000000 + (i % 20) * 1000000, (i < 100 ? 170000000 : -179000000) + (i % 10) * 900000,
+                   100 + 400 * (i % 50), 711});
+  kxfix::write_file(dir / "dateline.b93", kxfix::b93_bytes(pts));
+  std::vector<kxfix::B93Point> deep;
+  for (int i = 0; i < 161; ++i) deep.push_back({37000000 + i * 5000, -76000000, i * 6250, 711});
+  kxfix::write_file(dir / "deep.b93", kxfix::b93_bytes(deep));
+
+  ModalScript modal;
+  const char* styles[] = {"basic", "blue", "allcolor", "landsea"};
+  modal.options = [&](kv::TdialogPlotOptions& d) {
+    return ShowAndOk(d, [&](kv::TdialogPlotOptions& dd) {
+      for (int i = 0; i < 4; ++i) {
+        if (QRadioButton* b = dd.groupStyle->Button(i)) b->click();
+        QApplication::processEvents();
+        Shot(dd.grab().toImage(), std::string("dialog-") + styles[i] + ".png");
+      }
+      dd.groupStyle->Button(1)->click();
+    });
+  };
+  ASSERT_TRUE(Start({"dateline.b93"}));
+  kv::formKdMapX->menuViewWorld0360->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(kg::KdMap().ViewBox.Is0360);
+  EXPECT_GE(kv::Doc().Points.PlottedCount, 200);
+  Shot(kv::formKdMapX->grab().toImage(), "plot-0360-across-180.png");
+
+  modal.options = nullptr;
+  kv::formKdMapX->menuClose->trigger();
+  OpenByMenu(dir / "deep.b93");
+  EXPECT_EQ(kv::Doc().Settings.PlotNumColors, 160);
+  Shot(kv::formLegend->grab().toImage(), "legend-160.png");
+}
+
+// A Search Results open through a stand-in picker whose data are B93 in the
+// other byte order: the order the picker's scan found stays (no reset after
+// the open), and reference data may be opened over it.
+TEST_F(Viewer, ASearchOpenKeepsTheByteOrderAndAllowsReferenceData) {
+  const kx::ByteOrder other = kx::host_order() == kx::ByteOrder::little ? kx::ByteOrder::big : kx::ByteOrder::little;
+  kxfix::write_file(dir / "other.b93", kxfix::b93_bytes(BaySoundings(), other));
+  kxfix::write_file(dir / "S1.MGN", "search results\n");
+  int picks = 0;
+  ModalScript modal;
+  ASSERT_TRUE(Start({}));
+  kv::Seams().OpenSearchResult = [&](kv::OpenDataState& st, kv::ViewerRun&) {
+    ++picks;
+    st.ChosenFile = st.DataFile = dir / "other.b93";
+    st.DataFormat = kv::fmtB93;
+    st.MainSwapped = true;
+    return kv::ScanDataFileOrThrow(st);
+  };
+  OpenByMenu(dir / "S1.MGN");
+  EXPECT_EQ(picks, 1);
+  EXPECT_TRUE(kv::Doc().Data.MainSwapped);
+  EXPECT_EQ(kv::Doc().Data.DataMin, -4321);
+  EXPECT_GT(kv::Doc().Points.PlottedCount, 250);
+  EXPECT_EQ(kv::Doc().Run.SearchFile, dir / "S1.MGN");
+  EXPECT_TRUE(kv::formKdMapX->menuOpenRef->isEnabled());
+  EXPECT_FALSE(kv::formKdMapX->menuCloseRef->isEnabled());
+  EXPECT_TRUE(scope.ui.BoxTexts().empty());
+}
+
+TEST_F(Viewer, WithoutAUserTheOptionsTakeTheirOkAnswer) {
+  kg::SetScreenshotMode(true);
+  const bool started = Start({"bay.b93"});
+  kg::SetScreenshotMode(false);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(Caption(), "KORVAN Sondview Corrected Depth: bay.b93  ");
+  EXPECT_TRUE(kv::Doc().Settings.PlotFeatures);  // "Plot Hydro Features" as checked
+  EXPECT_EQ(kv::Doc().Settings.PlotPixStyle, kv::Doc().Options.PixIndex + 1);
+}
+
+// The program itself under the screenshot switch: it opens its file
+// argument, answers every question with its default, writes the PNG and
+// ends without waiting for a user.
+TEST_F(Viewer, TheProgramWritesAScreenshotOfItsFileArgument) {
+  const std::string png = dir / "shot.png";
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(QString::fromStdString(dir.path()));
+  p.start(QStringLiteral(KORVAN_SONDVIEW),
+          {QString::fromStdString("--screenshot=" + png), QStringLiteral("bay.b93")});
+  const bool finished = p.waitForFinished(100000);
+  if (!finished) p.kill();
+  ASSERT_TRUE(finished) << "the viewer waited for a user";
+  EXPECT_EQ(p.exitCode(), 0) << QString::fromLocal8Bit(p.readAllStandardError()).toStdString();
+  const QImage img(QString::fromStdString(png));
+  EXPECT_TRUE(kgtest::HasTwoColours(img)) << png;
+}
+
+}  // namespace
