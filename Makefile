@@ -1,23 +1,27 @@
-# Convenience wrapper around CMake.
+# Convenience wrapper around CMake. Every build first runs scripts/bootstrap,
+# which installs the Debian packages the build and the demo need (only those
+# missing, so a second run costs nothing).
 #   make        release build into build/
-#   make test   install build needs, sanitizer build into build-test/, run ctest
+#   make test   sanitizer build into build-test/, run ctest
 #   make demo   release build, then write the sample collection in build/demo/ and run the tools on it
 #   make bench  release build, then run the benchmarks (inputs kept in build/bench-data/)
 #   make fuzz   clang fuzz build, each target run FUZZ_SECONDS (default 60)
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: all build test demo bench fuzz clean
+.PHONY: all bootstrap build test demo bench fuzz clean
 
 FUZZ_SECONDS ?= 60
 
 all: build
 
-build:
+bootstrap:
+	scripts/bootstrap
+
+build: bootstrap
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
-test:
-	scripts/bootstrap
+test: bootstrap
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKORVAN_SANITIZE=ON
 	cmake --build build-test -j $(JOBS)
 	cd build-test && ctest --output-on-failure -j $(JOBS)
