@@ -1,7 +1,7 @@
 # Convenience wrapper around CMake. Every build first runs scripts/bootstrap,
 # which installs the Debian packages the build and the demo need (only those
 # missing, so a second run costs nothing).
-#   make        release build of the programs (no tests) into build/
+#   make        release build into build/
 #   make test   sanitizer build into build-test/, run ctest
 #   make demo   release build, then write the sample collection in build/demo/ and run the tools on it
 #   make bench  release build, then run the benchmarks (inputs kept in build/bench-data/)
@@ -18,7 +18,7 @@ bootstrap:
 	scripts/bootstrap
 
 build: bootstrap
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKORVAN_TESTS=OFF
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
 test: bootstrap
