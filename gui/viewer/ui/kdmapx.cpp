@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include <exception>
@@ -17,8 +20,10 @@
 #include "common/qtui/qtui.hpp"
 #include "common/qtui/smallwindows.hpp"
 #include "support/recfile.hpp"
+#include "viewer/core/editflow.hpp"
 #include "viewer/core/formats.hpp"
 #include "viewer/core/scanquestions.hpp"
+#include "viewer/ui/mgnpick.hpp"
 #include "viewer/ui/plotoptions_dialog.hpp"
 
 namespace kv {
@@ -78,6 +83,8 @@ TformKdMapX::TformKdMapX(QWidget* parent) : TformKdMap(parent) {
   popupUndoRec = new QAction(QStringLiteral("Undo Edit/Add/Delete"), this);
   popupSaveFileChanges = new QAction(QStringLiteral("Save Changes to File"), this);
 
+  BuildEditingParts();
+
   auto file = [this](QAction* a, FileCommand c) {
     connect(a, &QAction::triggered, this, [this, c] { kg::GuardEvent([&] { FileItemClick(c); }); });
   };
@@ -114,7 +121,8 @@ void TformKdMapX::FormCreate() {
 
 void TformKdMapX::FormShow() {
   TformKdMap::FormShow();
-  for (QAction* a : {popupSaveRec, popupAddRec, popupDeleteRec, popupUndoRec, popupSaveFileChanges})
+  for (QAction* a : {popupEditRec, popupSaveRec, popupAddRec, popupDeleteRec, popupUndoRec, popupCreateRec,
+                     popupSaveFileChanges, popupHideLabel})
     a->setEnabled(false);
   if (kg::aboutboxKORVAN && kg::aboutboxKORVAN->windowTitle() != QStringLiteral("About KORVAN Sondview")) {
     kg::KdMap().MapBackColor = 0xC0FFFF;
@@ -289,6 +297,7 @@ void TformKdMapX::OpenCommand(bool atStart) {
       if (!Seams().ChooseDataFormat(f)) return;
       st.DataFormat = f;
     }
+    const bool search = st.DataFormat == fmtSearch;
     if (!OpenData(st)) return;
     // Commit the fresh state only now that the reader succeeded.
     const OpenDataState previous = std::move(doc.Data);
@@ -304,6 +313,10 @@ void TformKdMapX::OpenCommand(bool atStart) {
     const std::uint8_t f = doc.Data.DataFormat;
     menuOpenRef->setEnabled(f != fmtDensity && f != fmtRadius);
     SetPlottedMenus();
+    if (search) {  // Next shows the same search's picker again
+      menuNext->setEnabled(true);
+      sbuttonNext->setEnabled(true);
+    }
   } catch (const std::exception& e) {
     kg::Ui().Beep();
     kg::ShowErrorBox("Data Plot ERROR", e.what());
@@ -420,6 +433,9 @@ void TformKdMapX::CloseCommand() {
 void TformKdMapX::ClearPlot() {
   ClearMapImage();
   Doc().Labels = LabelState{};
+  ViewerEditFlow().Reset(false, false);
+  ViewerEditFlow().Markers.clear();
+  ShowEditFlow();
 }
 
 // ---- Plot ----------------------------------------------------------------------------------
@@ -434,8 +450,8 @@ bool TformKdMapX::PlotWithOptions(PlotRequestKind kind) {
   OpenDataState& d = doc.Data;
   bool result = false;
   try {
-    d.SurveyQrscNumber = First8(d.PlotTitle1);
-    d.SurveyIdent = First8(d.PlotTitle2);
+    // SurveyQrscNumber and SurveyIdent come from the search pick only (the
+    // scan retitles a browsed file, so the titles name no survey).
     if (kind != PlotRequestKind::Redraw && dialogPlotOptions) {
       PlotOptionsModel& m = doc.Options;
       if (kind != PlotRequestKind::Parameters) {
@@ -535,13 +551,219 @@ bool TformKdMapX::RedrawMap() {
   if (Doc().Data.DataFormat == fmtNone) return TformKdMap::RedrawMap();
   WindowHooks hooks(*this);
   const bool ok = RedrawSequence(hooks, Doc(), kg::KdMap().LocateActive);
-  SyncPendingItems();
+  // A fresh map: no label, no edit field, record items from the new plot.
+  // A redraw stopped at a record question leaves the label and typed text.
+  if (ok) {
+    const bool labelsOn = Doc().Labels.LabelsOn;
+    ViewerEditFlow().Reset(labelsOn, labelsOn && !IsGrid(Doc().Data.DataFormat));
+    ViewerEditFlow().Markers.clear();
+    ShowEditFlow();
+  } else {
+    SyncPendingItems();
+  }
   const LabelState& ls = Doc().Labels;
   if (ok) {
     ShowHint(ls.StatusText);
     popupDeleteRec->setText(kg::QStr(Doc().DeleteRecCaption));
   }
   return ok;
+}
+
+// ---- Point labels and record editing ----------------------------------------
+
+namespace {
+// Passes the label's mouse presses, moves and releases (label-relative
+// positions) to the window's drag handlers.
+class LabelDragFilter final : public QObject {
+ public:
+  // Owned by the label; only mouse events reach the window, so nothing
+  // touches it while it is being destroyed.
+  LabelDragFilter(TformKdMapX& w, QLabel* label) : QObject(label), w_(w) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress: {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        kg::GuardEvent([&] { w_.labelSoundingMouseDown(p.x(), p.y()); });
+        return true;
+      }
+      case QEvent::MouseMove: {
+        const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+        kg::GuardEvent([&] { w_.labelSoundingMouseMove(p.x(), p.y()); });
+        return true;
+      }
+      case QEvent::MouseButtonRelease:
+        kg::GuardEvent([&] { w_.labelSoundingMouseUp(); });
+        return true;
+      default: return false;
+    }
+  }
+
+ private:
+  TformKdMapX& w_;
+};
+
+const char* MarkerName(MarkerKind k) {
+  switch (k) {
+    case MarkerKind::Mark: return "mark";
+    case MarkerKind::Add: return "add";
+    case MarkerKind::Delete: return "delete";
+    case MarkerKind::Undo: return "undo";
+  }
+  return "";
+}
+}  // namespace
+
+void TformKdMapX::BuildEditingParts() {
+  QWidget* host = imageMap->parentWidget();
+  labelSounding = new QLabel(host);
+  labelSounding->setTextFormat(Qt::PlainText);
+  labelSounding->setAutoFillBackground(true);
+  QPalette pal = labelSounding->palette();
+  pal.setColor(QPalette::Window, QColor(0, 255, 255));
+  pal.setColor(QPalette::WindowText, Qt::black);
+  labelSounding->setPalette(pal);
+  labelSounding->setVisible(false);
+  labelSounding->installEventFilter(new LabelDragFilter(*this, labelSounding));
+
+  editRecord = new QLineEdit(host);
+  editRecord->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  editRecord->setVisible(false);
+  connect(editRecord, &QLineEdit::textEdited, this,
+          [this](const QString& t) { kg::GuardEvent([&] { editRecordChange(t); }); });
+
+  // The map menu: the record items, then the base's position format items.
+  popupMap = new QMenu(this);
+  popupEditRec = new QAction(QStringLiteral("Edit Record"), this);
+  popupSaveRec->setText(QStringLiteral("Save Record Changes"));
+  popupCreateRec = new QAction(QStringLiteral("Create Record"), this);
+  popupHideLabel = new QAction(QStringLiteral("Cancel / Remove Labels"), this);
+  for (QAction* a : {popupEditRec, popupSaveRec, popupDeleteRec, popupUndoRec, popupCreateRec, popupAddRec,
+                     popupSaveFileChanges, popupHideLabel}) {
+    a->setEnabled(false);
+    popupMap->addAction(a);
+    connect(a, &QAction::triggered, this, [this, a] { kg::GuardEvent([&] { popupMapClick(a); }); });
+  }
+  popupMap->addSeparator();
+  popupDMS = popupDegMinSec;
+  popupDD = popupDegDec;
+  popupDMS->setText(QStringLiteral("Show Deg, Min, Sec"));
+  popupKdMap->removeAction(popupDMS);
+  popupKdMap->removeAction(popupDD);
+  popupMap->addAction(popupDMS);
+  popupMap->addAction(popupDD);
+  connect(popupMap, &QMenu::aboutToShow, this, [this] { kg::GuardEvent([&] { popupMapPopup(); }); });
+  popupKdMap = popupMap;  // the base shows this menu on the map's context request
+}
+
+void TformKdMapX::imageMapMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+  TformKdMap::imageMapMouseDown(button, shift, x, y);
+  kg::MapState& st = kg::KdMap();
+  if (popupSaveRec->isEnabled() || popupAddRec->isEnabled()) {
+    st.ZoomBoxArmed = false;
+    st.MoveArmed = false;
+  }
+  if (button != Qt::LeftButton || st.ZoomBoxArmed || st.MoveArmed || !Doc().Labels.LabelsOn) return;
+  ViewerEditFlow().Click(x, y, geo_.YToLatDeg(y), geo_.XToLonDeg(x));
+  ShowEditFlow(true, x, y);
+}
+
+void TformKdMapX::popupMapPopup() { LabelDragging = false; }
+
+void TformKdMapX::popupMapClick(QAction* sender) {
+  EditFlow& flow = ViewerEditFlow();
+  PopupItem item = PopupItem::HideLabel;
+  if (sender == popupEditRec) item = PopupItem::EditRec;
+  else if (sender == popupSaveRec) item = PopupItem::SaveRec;
+  else if (sender == popupDeleteRec) item = PopupItem::DeleteRec;
+  else if (sender == popupUndoRec) item = PopupItem::UndoRec;
+  else if (sender == popupCreateRec) item = PopupItem::CreateRec;
+  else if (sender == popupAddRec) item = PopupItem::AddRec;
+  else if (sender == popupSaveFileChanges) item = PopupItem::SaveFileChanges;
+  const bool ok = flow.Popup(item);
+  if (item == PopupItem::SaveFileChanges && ok) {
+    // The saved file is what the map shows from now on: the label goes, and
+    // record work waits for a redraw from it.
+    flow.Popup(PopupItem::HideLabel);
+    flow.Markers.clear();
+    Doc().Labels.LabelsOn = false;
+    ShowEditFlow();
+    RedrawMap();
+    return;
+  }
+  ShowEditFlow();
+}
+
+void TformKdMapX::editRecordChange(const QString& text) {
+  ViewerEditFlow().EditTextEdited(text.toStdString());
+  SyncPendingItems();
+}
+
+void TformKdMapX::labelSoundingMouseDown(int x, int y) {
+  LabelDragging = true;
+  label_drag_x_ = x;
+  label_drag_y_ = y;
+}
+
+void TformKdMapX::labelSoundingMouseMove(int x, int y) {
+  if (!LabelDragging) return;
+  labelSounding->move(labelSounding->x() + x - label_drag_x_, labelSounding->y() + y - label_drag_y_);
+}
+
+void TformKdMapX::labelSoundingMouseUp() {
+  if (editRecord->isVisible()) PlaceEditField();
+  LabelDragging = false;
+}
+
+void TformKdMapX::PlaceEditField() {
+  const QFontMetrics fm(editRecord->font());
+  const int width = std::max(9 * static_cast<int>(editRecord->text().size()),
+                             fm.horizontalAdvance(editRecord->text()) + 12);
+  editRecord->resize(width, editRecord->sizeHint().height());
+  editRecord->move(labelSounding->x(), labelSounding->y() - editRecord->height() - 4);
+}
+
+void TformKdMapX::ShowEditFlow(bool placeAtClick, int x, int y) {
+  EditFlow& flow = ViewerEditFlow();
+  for (const MarkerAt& m : flow.Markers) DrawMarker(m.x, m.y, MarkerName(m.kind));
+  flow.Markers.clear();
+  if (flow.LabelVisible) {
+    if (labelSounding->text().toStdString() != flow.LabelText) {
+      labelSounding->setText(kg::QStr(flow.LabelText));
+      labelSounding->adjustSize();
+    }
+    if (placeAtClick)
+      labelSounding->move(imageMap->x() + x + 5, imageMap->y() + y - labelSounding->height() / 2);
+    labelSounding->setVisible(true);
+    labelSounding->raise();
+  } else {
+    labelSounding->setVisible(false);
+  }
+  if (flow.EditVisible) {
+    if (editRecord->text().toStdString() != flow.EditText) editRecord->setText(kg::QStr(flow.EditText));
+    editRecord->setToolTip(kg::QStr(flow.EditHint));
+    PlaceEditField();
+    editRecord->setVisible(true);
+    editRecord->raise();
+  } else {
+    editRecord->setVisible(false);
+  }
+  popupEditRec->setEnabled(flow.Items.Edit);
+  popupDeleteRec->setEnabled(flow.Items.Delete);
+  popupUndoRec->setEnabled(flow.Items.Undo);
+  popupCreateRec->setEnabled(flow.Items.Create);
+  popupHideLabel->setEnabled(flow.Items.Hide);
+  SyncPendingItems();
+  if (!flow.Hint.empty()) {
+    ShowHint(flow.Hint);
+    flow.Hint.clear();
+  }
+  if (flow.HandCursor != hand_cursor_) {
+    hand_cursor_ = flow.HandCursor;
+    if (hand_cursor_)
+      imageMap->setCursor(Qt::PointingHandCursor);
+    else
+      imageMap->unsetCursor();
+  }
 }
 
 }  // namespace kv

@@ -15,6 +15,8 @@
 #include "viewer/core/viewerdoc.hpp"
 
 class QAction;
+class QLabel;
+class QLineEdit;
 class QToolButton;
 
 namespace kv {
@@ -70,6 +72,31 @@ class TformKdMapX : public kg::TformKdMap {
   QAction* popupUndoRec;
   QAction* popupSaveFileChanges;
 
+  // ---- Point labels and record editing ------------------------------------
+  // The work goes to the program's editing flow (ViewerEditFlow); the window
+  // shows what the flow reports after each step.
+  void imageMapMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) override;
+  void popupMapPopup();
+  void popupMapClick(QAction* sender);
+  void editRecordChange(const QString& text);
+  void labelSoundingMouseDown(int x, int y);
+  void labelSoundingMouseMove(int x, int y);
+  void labelSoundingMouseUp();
+  // Shows the flow's label, edit field, items, hint, cursor and markers (the
+  // markers are drawn once, then cleared). A label shown by a click at
+  // (x, y) is placed beside that pixel.
+  void ShowEditFlow(bool placeAtClick = false, int x = 0, int y = 0);
+
+  QLabel* labelSounding;
+  QLineEdit* editRecord;
+  QMenu* popupMap;  // replaces the base's map menu
+  QAction* popupEditRec;
+  QAction* popupCreateRec;
+  QAction* popupHideLabel;
+  QAction* popupDMS;  // the base's position format items
+  QAction* popupDD;
+  bool LabelDragging = false;
+
   // Set by the program while closing by Exit (the close question ran).
   bool exiting_ = false;
 
@@ -81,7 +108,11 @@ class TformKdMapX : public kg::TformKdMap {
   void CloseRefCommand();
   void CloseCommand();
   void closeEvent(QCloseEvent* event) override;
+  void BuildEditingParts();
+  void PlaceEditField();
   bool close_asked_ = false;
+  bool hand_cursor_ = false;
+  int label_drag_x_ = 0, label_drag_y_ = 0;
 };
 
 extern TformKdMapX* formKdMapX;

@@ -8,6 +8,7 @@
 #include "common/qtui/smallwindows.hpp"
 #include "viewer/ui/choice_dialogs.hpp"
 #include "viewer/ui/kdmapx.hpp"
+#include "viewer/ui/mgnpick.hpp"
 #include "viewer/ui/plotoptions_dialog.hpp"
 
 namespace kv {
@@ -41,6 +42,7 @@ void CreateViewerForms(kg::Application& app) {
   app.CreateForm(dialogDataFormat);
   app.CreateForm(dialogChooseUnits);
   // [search picker: dialogMGNPick]
+  app.CreateForm(dialogMGNPick);
   // [choice dialogs: dialogMyListBox, dialogDataType]
   app.CreateForm(dialogMyListBox);
   app.CreateForm(dialogDataType);
@@ -51,6 +53,7 @@ void CreateViewerForms(kg::Application& app) {
   app.CreateForm(kg::dialogMyMsg);
   // [seams: the later parts install theirs here]
   InstallChoiceSeams();
+  InstallEditSeams();
 }
 
 int RunSondview(int argc, char** argv) {

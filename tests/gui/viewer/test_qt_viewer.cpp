@@ -1,15 +1,18 @@
 // Widget tests of the viewer program, offscreen: the start with and without
-// a file, the open's questions and menus, the messages of the formats the
-// viewer does not read yet, reference data, the unsaved-changes questions of
-// Close, Exit and the window's close, the plot options dialog, and
-// screenshots for a person to look at (<build>/screenshots/viewer/).
+// a file, the open's questions and menus, the messages of files refused
+// without the later parts and of bad ones refused with them, reference data,
+// the unsaved-changes questions of Close, Exit and the window's close, the
+// plot options dialog, and screenshots for a person to look at (<build>/screenshots/viewer/).
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,6 +25,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,9 +44,13 @@
 #include "fixtures.hpp"
 #include "grid_files.hpp"
 #include "qt_test_util.hpp"
+#include "search_files.hpp"
+#include "viewer/core/editmodel.hpp"
 #include "viewer/core/formats.hpp"
 #include "viewer/core/viewerdoc.hpp"
+#include "viewer/ui/choice_dialogs.hpp"
 #include "viewer/ui/kdmapx.hpp"
+#include "viewer/ui/mgnpick.hpp"
 #include "viewer/ui/plotoptions_dialog.hpp"
 #include "viewer/ui/viewer_app.hpp"
 
@@ -74,6 +82,8 @@ class ModalScript {
   std::vector<std::string> titles;
   int warning = kg::mrOk;
   std::function<int(kv::TdialogPlotOptions&)> options;
+  // Any other dialog, when set.
+  std::function<int(QDialog&)> other;
 
  private:
   int Run(QDialog& d) {
@@ -84,6 +94,7 @@ class ModalScript {
       kv::dialogPlotOptions->buttonOK->click();
       return d.result();
     }
+    if (other) return other(d);
     ADD_FAILURE() << "unexpected dialog " << titles.back();
     return kg::mrCancel;
   }
@@ -139,7 +150,8 @@ class Viewer : public ::testing::Test {
 
   // Starts the program as main() does, with the seams of the later parts
   // left out, and shows the main window (the start-up open runs here).
-  bool Start(const std::vector<std::string>& args) {
+  // With `programSeams` the seams the program installs stay in place.
+  bool Start(const std::vector<std::string>& args, bool programSeams = false) {
     args_ = {"korvan-sondview"};
     args_.insert(args_.end(), args.begin(), args.end());
     argv_.clear();
@@ -150,7 +162,7 @@ class Viewer : public ::testing::Test {
     app_->SetTitle("KORVAN Sondview");
     app_->SetFileArgument(kg::Application::FirstArgument);
     kv::CreateViewerForms(*app_);
-    kv::Seams() = kv::ViewerSeams{};
+    if (!programSeams) kv::Seams() = kv::ViewerSeams{};
     if (!app_->RunCreationSteps()) return false;
     kv::formKdMapX->show();
     QApplication::processEvents();
@@ -270,7 +282,7 @@ TEST_F(Viewer, OptionsClosedWithoutOkLeavesNoData) {
   EXPECT_EQ(Caption(), "KORVAN Sondview");
 }
 
-TEST_F(Viewer, FilesTheViewerDoesNotReadYetAreRefusedWithTheirMessages) {
+TEST_F(Viewer, WithoutTheLaterPartsUnreadFilesAreRefusedWithTheirMessages) {
   kxfix::write_file(dir / "notes.txt", "text\n");
   kxfix::write_file(dir / "S1.MGN", "search\n");
   kxfix::write_file(dir / "m.a77", std::string(120, ' ') + "\n");
@@ -296,6 +308,248 @@ TEST_F(Viewer, FilesTheViewerDoesNotReadYetAreRefusedWithTheirMessages) {
     EXPECT_EQ(kv::Doc().Data.DataFormat, 0) << c.file;  // nothing committed
   }
   for (const auto& r : scope.ui.Of(Call::OpenDialog)) EXPECT_EQ(r.text, "Open KORVAN Data");
+}
+
+// The program itself reads Search Results files and ASCII rasters: a bad
+// one is refused with the reader's own reason, not as an unknown type, and
+// nothing is committed.
+TEST_F(Viewer, TheProgramReadsSearchFilesAndRastersAndRefusesBadOnes) {
+  kxfix::write_file(dir / "S1.MGN", "search\n");
+  kxfix::write_file(dir / "r.asc", "ncols 1\n");
+  struct Case {
+    const char* file;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"S1.MGN", {"Data Plot ERROR\nSearch Results file " + (dir / "S1.MGN") + " line 1: header line too short"}},
+      {"r.asc", {"STOP! This file does not have a GRD98 Grid Header", "Data Plot ERROR\nGrid File Format not correct"}},
+  };
+  ModalScript modal;
+  ASSERT_TRUE(Start({}, true));
+  for (const auto& c : cases) {
+    scope.ui.records.clear();
+    OpenByMenu(dir / c.file, static_cast<int>(c.boxes.size()));
+    EXPECT_EQ(scope.ui.BoxTexts(), c.boxes) << c.file;
+    ExpectNoDataMenus();
+    EXPECT_EQ(kv::Doc().Data.DataFormat, 0) << c.file;
+  }
+  // Read before any dialog: neither the picker nor the grid dialog showed.
+  for (const std::string& t : modal.titles) {
+    EXPECT_NE(t, "Choose Search Data to Plot");
+    EXPECT_NE(t, "Grid Parameters");
+  }
+}
+
+// Record editing on the map: a click labels the sounding and sets the menu
+// items, typing (not filling) enables Save Record Changes, the saved record
+// goes to the file with Save Changes to File, which keeps the backup on Yes,
+// writes the corrections log and redraws from the saved file.
+TEST_F(Viewer, AClickLabelsASoundingAndAnEditIsSavedToTheFileAndLog) {
+  ModalScript modal;
+  ASSERT_TRUE(Start({"bay.b93"}, true));
+  kv::TformKdMapX& w = *kv::formKdMapX;
+  // The map's context menu is the record menu, position formats last.
+  EXPECT_EQ(w.popupKdMap, w.popupMap);
+  const QList<QAction*> items = w.popupMap->actions();
+  ASSERT_FALSE(items.isEmpty());
+  EXPECT_EQ(items.front(), w.popupEditRec);
+  EXPECT_EQ(items.back(), w.popupDD);
+  EXPECT_EQ(w.popupDMS->text().toStdString(), "Show Deg, Min, Sec");
+  ASSERT_TRUE(kv::Doc().Labels.LabelsOn);
+  ASSERT_GT(kv::Doc().Points.PlottedCount, 0);
+  EXPECT_TRUE(w.popupCreateRec->isEnabled());
+  // The first point drawn wins the click at its pixel.
+  const kv::TPlotPoint p = kv::Doc().Points.Points[0];
+  ASSERT_GT(p.RecNo, 0);
+  const std::vector<kxfix::B93Point> pts = BaySoundings();
+  const kxfix::B93Point& rec = pts[static_cast<std::size_t>(p.RecNo - 1)];
+
+  w.imageMapMouseDown(Qt::LeftButton, Qt::NoModifier, p.X, p.Y);
+  QApplication::processEvents();
+  char depth[32];
+  std::snprintf(depth, sizeof depth, "-%d.%d meters", rec.value / 10, rec.value % 10);
+  EXPECT_TRUE(w.labelSounding->isVisible());
+  EXPECT_EQ(w.labelSounding->text().toStdString(), " rec# " + std::to_string(p.RecNo) + "\n" + depth);
+  EXPECT_FALSE(w.editRecord->isVisible());
+  EXPECT_TRUE(w.popupEditRec->isEnabled());
+  EXPECT_TRUE(w.popupDeleteRec->isEnabled());
+  EXPECT_TRUE(w.popupHideLabel->isEnabled());
+  EXPECT_FALSE(w.popupUndoRec->isEnabled());
+  EXPECT_FALSE(w.popupSaveRec->isEnabled());
+  EXPECT_FALSE(w.popupCreateRec->isEnabled());
+  EXPECT_EQ(w.statusbarHint->text().toStdString(), kv::kHintRightClickEdit);
+  // The label sits right of the clicked pixel.
+  EXPECT_EQ(w.labelSounding->x(), w.imageMap->x() + p.X + 5);
+
+  w.popupEditRec->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.editRecord->isVisible());
+  EXPECT_FALSE(w.popupSaveRec->isEnabled());  // filled, not typed
+  EXPECT_LT(w.editRecord->y(), w.labelSounding->y());
+  std::string text = w.editRecord->text().toStdString();
+  const std::string oldDepth = std::string(depth).substr(0, std::string(depth).find(' '));
+  const std::size_t at = text.find(" | " + oldDepth + " | ");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at + 3, oldDepth.size(), "-55.5");
+  w.editRecord->setFocus();
+  w.editRecord->selectAll();
+  QTest::keyClicks(w.editRecord, QString::fromStdString(text));
+  EXPECT_TRUE(w.popupSaveRec->isEnabled());
+  Shot(w.grab().toImage(), "edit-label-and-field.png");
+
+  w.popupSaveRec->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(w.labelSounding->isVisible());
+  EXPECT_FALSE(w.editRecord->isVisible());
+  EXPECT_EQ(kv::Doc().Data.Changes.EditCount, 1);
+  EXPECT_TRUE(w.popupSaveFileChanges->isEnabled());
+
+  scope.ui.records.clear();
+  scope.ui.ExpectBox(kg::mrYes);                // keep the original data
+  scope.ui.Expect(Call::ShowMessage, kg::mrOk);  // where it is
+  w.popupSaveFileChanges->trigger();
+  QApplication::processEvents();
+  std::vector<kxfix::B93Point> edited = pts;
+  edited[static_cast<std::size_t>(p.RecNo - 1)].value = 555;
+  EXPECT_EQ(kxfix::read_file(dir / "bay.b93"), kxfix::b93_bytes(edited));
+  EXPECT_EQ(kxfix::read_file(dir / "bay_1.b93"), kxfix::b93_bytes(pts));
+  const std::string log = kxfix::read_file(dir / "bay.log");
+  // Not opened through a search pick: no survey names the log.
+  EXPECT_EQ(log.substr(0, log.find('\n')), "Corrections for File:   bay.b93   ID:  ") << log;
+  char entry[96];
+  std::snprintf(entry, sizeof entry, "NEW: %.6f %.6f 55.5 0 711\n", rec.lat / 1e6, rec.lon / 1e6);
+  EXPECT_NE(log.find(entry), std::string::npos) << log;
+  EXPECT_EQ(kv::Doc().Data.Changes.EditCount, 0);
+  EXPECT_FALSE(w.popupSaveFileChanges->isEnabled());
+  // Redrawn from the saved file: the label is gone and clicks label again.
+  EXPECT_FALSE(w.labelSounding->isVisible());
+  EXPECT_TRUE(kv::Doc().Labels.LabelsOn);
+  w.imageMapMouseDown(Qt::LeftButton, Qt::NoModifier, p.X, p.Y);
+  EXPECT_NE(w.labelSounding->text().toStdString().find("-55.5 meters"), std::string::npos);
+}
+
+// The label drags with the edit field above it; Create Record arms a hand
+// cursor, the next click offers the new record's fields, and Add leaves the
+// record pending with its marker on the map.
+TEST_F(Viewer, TheLabelDragsAndACreatedRecordIsAdded) {
+  ModalScript modal;
+  ASSERT_TRUE(Start({"bay.b93"}, true));
+  kv::TformKdMapX& w = *kv::formKdMapX;
+  const kv::TPlotPoint p = kv::Doc().Points.Points[0];
+  w.imageMapMouseDown(Qt::LeftButton, Qt::NoModifier, p.X, p.Y);
+  w.popupEditRec->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.editRecord->isVisible());
+  const QPoint label = w.labelSounding->pos();
+  QTest::mousePress(w.labelSounding, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+  QTest::mouseMove(w.labelSounding, QPoint(22, 12));
+  QTest::mouseRelease(w.labelSounding, Qt::LeftButton, Qt::NoModifier, QPoint(22, 12));
+  EXPECT_EQ(w.labelSounding->pos(), label + QPoint(20, 10));
+  EXPECT_EQ(w.editRecord->x(), w.labelSounding->x());
+  EXPECT_EQ(w.editRecord->y(), w.labelSounding->y() - w.editRecord->height() - 4);
+  EXPECT_FALSE(w.LabelDragging);
+
+  w.popupHideLabel->trigger();
+  EXPECT_FALSE(w.labelSounding->isVisible());
+  ASSERT_TRUE(w.popupCreateRec->isEnabled());
+  w.popupCreateRec->trigger();
+  EXPECT_EQ(w.imageMap->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(w.statusbarHint->text().toStdString(), kv::kHintClickNewPosition);
+  // An empty spot left of every sounding.
+  const int x = 3, y = p.Y;
+  const QImage before = w.imageMap->Picture();
+  w.imageMapMouseDown(Qt::LeftButton, Qt::NoModifier, x, y);
+  QApplication::processEvents();
+  EXPECT_EQ(w.labelSounding->text().toStdString(), "Create New Record\nby editing fields!");
+  EXPECT_TRUE(w.editRecord->isVisible());
+  EXPECT_FALSE(w.editRecord->text().isEmpty());
+  EXPECT_TRUE(w.popupAddRec->isEnabled());
+  EXPECT_FALSE(w.popupEditRec->isEnabled());
+  EXPECT_FALSE(w.popupCreateRec->isEnabled());
+  EXPECT_NE(w.imageMap->cursor().shape(), Qt::PointingHandCursor);
+  // The depth is left for the user; typed, it does not ask for Save Record.
+  std::string text = w.editRecord->text().toStdString();
+  const std::size_t blank = text.find(" |     | ");
+  ASSERT_NE(blank, std::string::npos) << text;
+  text.replace(blank, 9, " | -33.3 | ");
+  w.editRecord->setFocus();
+  w.editRecord->selectAll();
+  QTest::keyClicks(w.editRecord, QString::fromStdString(text + " | EOF"));
+  EXPECT_FALSE(w.popupSaveRec->isEnabled());
+  Shot(w.grab().toImage(), "edit-new-record.png");
+
+  w.popupAddRec->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(kv::Doc().Data.Changes.NewRecordCount, 1);
+  EXPECT_FALSE(w.labelSounding->isVisible());
+  EXPECT_FALSE(w.popupAddRec->isEnabled());
+  EXPECT_TRUE(w.popupCreateRec->isEnabled());
+  EXPECT_TRUE(w.popupSaveFileChanges->isEnabled());
+  // The "add" marker stays where the record goes.
+  EXPECT_NE(w.imageMap->Picture(), before);
+  const kv::TRecordChange& added = kv::Doc().Data.Changes.NewRecordTable[0];
+  EXPECT_EQ(added.Key, kv::Doc().Data.LastRecNo + 1);
+  EXPECT_EQ(added.Value, -333);
+  Shot(w.grab().toImage(), "edit-add-marker.png");
+}
+
+// A Search Results file opens the picker; the first survey's file found in
+// the search's directory is plotted. Next shows the list kept from the
+// first reading, even when the file has changed meanwhile.
+TEST_F(Viewer, ASearchFileOpensThroughThePickerAndNextShowsTheKeptList) {
+  const std::string work = kxfix::make_work_area(dir.path(), "S1234567");
+  kxfix::MgnFileSpec spec;
+  spec.header = kxfix::mgn_header("S1234567", 0);
+  spec.surveys.push_back(kxfix::mgn_survey("Q0000012", "SURVEY01", 10));
+  spec.surveys.push_back(kxfix::mgn_survey("Q0000013", "SURVEY02", 20));
+  spec.limits.has_mask = true;
+  kxfix::write_mgn_file(work + "S1234567.mgn", spec);
+  kxfix::write_file(work + "S1234567/Q0000012.b93", kxfix::b93_bytes(BaySoundings()));
+  ModalScript modal;
+  std::vector<std::vector<std::string>> shownLists;
+  int pickerAnswer = kg::mrOk;
+  modal.other = [&](QDialog& d) -> int {
+    if (&d == static_cast<QDialog*>(kv::dialogMGNPick)) {
+      kv::TdialogMGNPick& p = *kv::dialogMGNPick;
+      EXPECT_TRUE(kgtest::ShowActive(d));
+      EXPECT_EQ(d.windowTitle().toStdString(), "Choose Search Data to Plot");
+      std::vector<std::string> rows;
+      for (int i = 0; i < p.listboxMGN->count(); ++i) rows.push_back(p.listboxMGN->item(i)->text().toStdString());
+      shownLists.push_back(rows);
+      if (pickerAnswer != kg::mrOk || rows.size() < 3) return pickerAnswer;
+      p.listboxMGN->item(2)->setSelected(true);  // the first survey
+      p.buttonOK->click();
+      return d.result();
+    }
+    if (&d == static_cast<QDialog*>(kv::dialogMyListBox)) {
+      EXPECT_TRUE(kgtest::ShowActive(d));
+      if (kv::dialogMyListBox->listboxThings->count() != 1) return kg::mrCancel;
+      kv::dialogMyListBox->listboxThings->item(0)->setSelected(true);
+      kv::dialogMyListBox->buttonOK->click();
+      return d.result();
+    }
+    ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+    return kg::mrCancel;
+  };
+  ASSERT_TRUE(Start({}, true));
+  OpenByMenu(work + "S1234567.mgn");
+  ASSERT_EQ(shownLists.size(), 1u);
+  ASSERT_EQ(shownLists[0].size(), 4u);
+  EXPECT_EQ(shownLists[0][0].rfind("ALL S1234567 DATA", 0), 0u) << shownLists[0][0];
+  EXPECT_EQ(shownLists[0][2].rfind("Q0000012", 0), 0u) << shownLists[0][2];
+  EXPECT_EQ(kv::Doc().Data.ChosenFile, work + "S1234567/Q0000012.b93");
+  EXPECT_EQ(kv::Doc().Data.SurveyQrscNumber, "Q0000012");
+  EXPECT_EQ(kv::Doc().Data.SurveyIdent, "SURVEY01");
+  EXPECT_GT(kv::Doc().Points.PlottedCount, 250);
+  EXPECT_TRUE(kv::formKdMapX->menuNext->isEnabled());
+  EXPECT_TRUE(scope.ui.BoxTexts().empty());
+
+  kxfix::write_file(work + "S1234567.mgn", "changed\n");
+  pickerAnswer = kg::mrCancel;
+  kv::formKdMapX->menuNext->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(shownLists.size(), 2u);
+  EXPECT_EQ(shownLists[1], shownLists[0]);
+  EXPECT_TRUE(scope.ui.BoxTexts().empty());
 }
 
 TEST_F(Viewer, ReferenceDataOverSoundings) {
