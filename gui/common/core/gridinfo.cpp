@@ -193,8 +193,9 @@ enum class Step { ok, refused, failed };
 
 Step read_ascii(GridInfoState& s, Grd98Header& h, std::string& msg) {
   kx::RecordFile f;
+  errno = 0;  // a directory or device is refused without an errno of its own
   if (!f.open(s.GridFile, 1)) {
-    msg = "Cannot open file \"" + s.GridFile + "\". " + std::strerror(errno);
+    msg = "Cannot open file \"" + s.GridFile + "\". " + (errno ? std::strerror(errno) : "Not a regular file");
     return Step::failed;
   }
   const std::string_view text(f.size_bytes() ? reinterpret_cast<const char*>(f.data()) : "", f.size_bytes());
@@ -333,9 +334,7 @@ GridReadResult ReadGridInfo(GridInfoState& s) {
   s.GridDir = slash == std::string::npos ? std::string() : s.GridFile.substr(0, slash + 1);
   s.GridName = slash == std::string::npos ? s.GridFile : s.GridFile.substr(slash + 1);
   ClearGridInfo(s);
-  s.GridSwapped = false;
   s.GridByteOrder = 1;
-  s.GridOnVolume = false;
 
   Grd98Header h = ZeroGridHeader();
   GridReadResult r;

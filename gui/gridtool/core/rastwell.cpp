@@ -39,9 +39,7 @@ void SetInputGrid(RastwellState& s, const std::string& path) {
   s.InputGrid = path;
   s.InputName = FileNameOf(path);
   s.InputDir = DirectoryOf(path);
-  s.InputExt = FileExtension(path);
-  for (char& c : s.InputExt)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  s.InputExt = kx::to_lower(FileExtension(path));
 }
 
 std::string CellSizeText(std::int32_t sec) {
@@ -81,8 +79,9 @@ bool InputHeaderUsable(const Grd98Header& h, std::int64_t fileSize) {
   if (cb == 0 || (h.precision != 1 && h.precision != 10)) return false;
   if (h.latCellSize <= 0 || h.lonCellSize <= 0 || h.latNumCells <= 0 || h.lonNumCells <= 0) return false;
   if (h.length < static_cast<std::int32_t>(kGrd98HeaderBytes) || h.length % cb != 0) return false;
-  return fileSize >= static_cast<std::int64_t>(h.length) +
-                         static_cast<std::int64_t>(h.latNumCells) * h.lonNumCells * cb;
+  // Divided, not multiplied: cells times bytes per cell can pass 2^63.
+  const std::int64_t room = fileSize - h.length;
+  return room >= 0 && room / cb >= static_cast<std::int64_t>(h.latNumCells) * h.lonNumCells;
 }
 
 std::string RangeText(std::int32_t numType, bool design) {

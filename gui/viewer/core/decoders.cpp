@@ -277,8 +277,14 @@ GridGeometry GridGeometry::Of(const kx::grid::Grd98Header& h) noexcept {
 
 void GridGeometry::CellPosition(std::int64_t row, std::int64_t col, std::int32_t& lat, std::int32_t& lon) const noexcept {
   using kx::grid::Rounding;
-  const std::int64_t la = North - kx::grid::div_round(row * LatCell * 1000000, 3600, Rounding::even);
-  std::int64_t lo = West + kx::grid::div_round(col * LonCell * 1000000, 3600, Rounding::even);
+  // Offsets in seconds beyond 9e12 (a header's huge cell sizes) put every
+  // position past the 32-bit clamp alike: capping keeps the micro-degrees
+  // inside int64.
+  auto micro = [](std::int64_t sec) {
+    return kx::grid::div_round(std::min<std::int64_t>(sec, 9000000000000) * 1000000, 3600, Rounding::even);
+  };
+  const std::int64_t la = North - micro(row * LatCell);
+  std::int64_t lo = West + micro(col * LonCell);
   if (lo > 180000000) lo -= 360000000;
   lat = Clamp32(la);
   lon = Clamp32(lo);

@@ -113,7 +113,10 @@ void GridOpenState(const kx::grid::Grd98Header& h, bool swapped, const std::stri
   CheckGridHeader(h);
   st.MainHdr = h;
   st.MainSwapped = swapped;
-  st.NoDataValue = h.numType == -4 ? h.NaNvalue * 10 : h.NaNvalue;
+  // Real grids keep the empty value in tenths, saturated as the reader's.
+  st.NoDataValue = h.numType == -4 ? static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                         std::int64_t{h.NaNvalue} * 10, INT32_MIN, INT32_MAX))
+                                   : h.NaNvalue;
   if (h.precision != 1 && h.precision != 10)
     throw kg::MyException(std::string("UnSupported Grid-header precision!") + kg::NL +
                           "Sondview only supports whole-units and tenths-of-units");

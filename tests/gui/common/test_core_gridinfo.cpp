@@ -406,6 +406,16 @@ TEST_F(GridInfoTest, AsciiRasterRefusalsAndFailures) {
   }
 }
 
+TEST_F(GridInfoTest, AsciiRasterDirectoryFailsNamingWhy) {
+  const std::string dir = t_ / "dir.asc/";
+  kxfix::make_dirs(dir);
+  s().GridFile = dir;
+  s().GridFormat = kg::GridFormatAscii;
+  const kg::GridReadResult res = kg::ReadGridInfo(s());
+  EXPECT_EQ(res.status, GridReadStatus::Failed);
+  EXPECT_NE(res.message.find("dir.asc/\". Not a regular file"), std::string::npos) << res.message;
+}
+
 TEST_F(GridInfoTest, AsciiRasterMinutesCarryAndEdgesAreWholeMinutes) {
   kxfix::AsciiGridFixture a;
   a.xll = "10.9999";  // 59.994' rounds to 60': 11°00'

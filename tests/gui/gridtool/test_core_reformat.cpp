@@ -219,6 +219,20 @@ TEST(RastwellReformat, LyingOrShortHeaderIsRefusedBeforeAnyDialog) {
   EXPECT_FALSE(asked);
 }
 
+TEST(RastwellReformat, HeaderWhoseCellsOverflowTheSizeIsRefused) {
+  // INT32_MAX x INT32_MAX cells of 4 bytes passes 2^63 bytes.
+  rw::Grd98Header h{};
+  h.numType = 4;
+  h.precision = 1;
+  h.latCellSize = h.lonCellSize = 1;
+  h.latNumCells = h.lonNumCells = 2147483647;
+  h.length = 128;
+  EXPECT_FALSE(rw::InputHeaderUsable(h, 1000));
+  h.latNumCells = h.lonNumCells = 2;
+  EXPECT_TRUE(rw::InputHeaderUsable(h, 128 + 16));
+  EXPECT_FALSE(rw::InputHeaderUsable(h, 128 + 15));
+}
+
 TEST(RastwellReformat, CancelKeepsTheRowsWritten) {
   OptionsIni ini("GRD_FORMAT=15\nGRD_HEADSTYLE=0\n");
   ReformatRun r(grid_27n80w(5, 3, 30), "part.asc");

@@ -2,6 +2,7 @@
 // dialog, and the open state (range, no-data value, units, extent).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,14 @@ TEST_F(ViewerGridOpen, RangeNoDataAndUnits) {
     EXPECT_EQ(st.DataExtent.Left, -71000000);
     EXPECT_EQ(st.DataExtent.Is0360, 0);
   }
+}
+
+TEST_F(ViewerGridOpen, HugeRealEmptyValueSaturates) {
+  kxfix::Grd98Fixture g = tile(10, 0, 5000, -4);
+  g.spec.nan = -999999999;
+  OpenDataState st;
+  ASSERT_EQ(open(write(g), fmtGrd98, st), "");
+  EXPECT_EQ(st.NoDataValue, std::numeric_limits<std::int32_t>::min());
 }
 
 TEST_F(ViewerGridOpen, RefusalsChangeNothing) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -266,6 +267,25 @@ TEST(AsciiRaster, FactorByNumberTypeAndEmptyCells) {
   Read r = ReadAll(s);
   EXPECT_EQ(r.recs.size(), 1u);
   EXPECT_NE(r.error.find("2"), std::string::npos) << r.error;
+}
+
+TEST(AsciiRaster, HugeCellSizesClampPositionsWithoutOverflow) {
+  kxfix::TempDir dir;
+  kxfix::AsciiRaster a;
+  a.cols = 1;
+  a.rows = 4400;
+  a.nodata = "-9999";
+  a.values.assign(4400, "1");
+  const std::string f = dir / "huge.asc";
+  kxfix::write_file(f, kxfix::ascii_raster_text(a));
+  ReaderSpec s = Spec(f, fmtAsciiGrid);
+  s.hdr = RasterHeader(a, 1, 0, std::numeric_limits<std::int32_t>::max(), 4, -9999);
+  const Read r = ReadAll(s);
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  ASSERT_EQ(r.recs.size(), 4400u);
+  EXPECT_EQ(r.recs[0].Lat, 1000000);
+  EXPECT_EQ(r.recs.back().Lat, std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(r.recs.back().Lon, 0);
 }
 
 // A 0..1° view on a 101 × 101 raster, ten classes of 10 m from -100 m.
