@@ -27,7 +27,7 @@ using kxfix::have_program;
 using kxfix::shell_output;
 std::string q(const std::string& s) { return kxfix::shell_quote(s); }
 
-using Xyz = kxfix::XyzPoint;
+using Xyz = kxfix::XyzRow;
 using kxfix::parse_xyz;
 inline double after(const std::string& text, const std::string& key) { return kxfix::number_after(text, key); }
 

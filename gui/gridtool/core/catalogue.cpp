@@ -7,6 +7,7 @@
 #include "common/core/ui.hpp"
 #include "common/core/volumefinder.hpp"
 #include "grid/inventory.hpp"
+#include "support/text.hpp"
 
 namespace rw {
 
@@ -18,11 +19,7 @@ const char kRegistry[] = "KORVAN Registry Error!";
 
 void registry_box(const std::string& text) { kg::Ui().ShowMessage(std::string(kRegistry) + NL + text); }
 
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
+std::string lower(std::string s) { return kx::to_lower(std::move(s)); }
 
 std::string two_or_three(std::int64_t v, int digits) {
   std::string s = std::to_string(v < 0 ? -v : v);

@@ -11,6 +11,7 @@
 #include "common/core/rounding.hpp"
 #include "common/core/ui.hpp"
 #include "search/results.hpp"
+#include "support/fields.hpp"
 #include "viewer/core/formats.hpp"
 #include "viewer/core/scanquestions.hpp"
 #include "viewer/core/viewerdoc.hpp"
@@ -35,13 +36,6 @@ std::string Trim(std::string s) {
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   return s.substr(i);
-}
-
-// Columns first..last (1-based) of a line, blanks where the line is short.
-std::string Cols(const std::string& line, std::size_t first, std::size_t last) {
-  std::string out(last - first + 1, ' ');
-  for (std::size_t c = first; c <= last && c <= line.size(); ++c) out[c - first] = line[c - 1];
-  return out;
 }
 
 bool Blank(const std::string& field) {
@@ -90,7 +84,7 @@ class FileError {
 void RequireFilled(const FileError& err, long lineNo, const std::string& line,
                    std::initializer_list<std::pair<std::size_t, std::size_t>> fields) {
   for (const auto& [a, b] : fields)
-    if (::kv::Blank(Cols(line, a, b))) err.Blank(lineNo);
+    if (::kv::Blank(kx::columns_padded(line, a, b))) err.Blank(lineNo);
 }
 
 // The vertex lines 2..lastLine of a Search Results file: polygon number,
@@ -139,10 +133,10 @@ void SearchPicker::ReadSearchFile() {
   kx::MgnHeader h;
   if (!r.read_header(h)) err.Reader(r);
   RequireFilled(err, r.line_number(), r.line(), {{34, 36}});
-  const std::string keyField = Cols(r.line(), 26, 33);
+  const std::string keyField = kx::columns_padded(r.line(), 26, 33);
   TSearchPick head;
   head.HeaderKey = RTrim(keyField);
-  head.DatabaseCode = RTrim(Cols(r.line(), 65, 70));
+  head.DatabaseCode = RTrim(kx::columns_padded(r.line(), 65, 70));
   head.PolygonCount = h.npoly;
   const bool hyd = IsHydrographicCode(head.DatabaseCode);
   if (hyd) r.set_kind(kx::MgnKind::hydrographic);
@@ -156,7 +150,7 @@ void SearchPicker::ReadSearchFile() {
       polyError = r.error();
     } else {
       std::int64_t poly = 0;
-      if (!ParseInt(Cols(r.line(), 16, 18), poly) || poly != p)
+      if (!ParseInt(kx::columns_padded(r.line(), 16, 18), poly) || poly != p)
         polyError = "Search Results file " + FileNameOf(SearchPickerPath) + " line " +
                     std::to_string(r.line_number()) + ": polygon " + std::to_string(p) + " expected";
     }
@@ -176,7 +170,7 @@ void SearchPicker::ReadSearchFile() {
     if (next == kx::MgnReader::Next::sentinel) break;
     const std::string& raw = r.line();
     if (hyd) RequireFilled(err, r.line_number(), raw, {{46, 50}, {51, 55}, {56, 61}, {62, 67}});
-    std::string line = Cols(raw, 1, 17) + "  ";
+    std::string line = kx::columns_padded(raw, 1, 17) + "  ";
     if (raw.size() > 17) line += raw.substr(17);
     lines.push_back(std::move(line));
     kinds.push_back(LineKind::Survey);
@@ -189,8 +183,8 @@ void SearchPicker::ReadSearchFile() {
   RequireFilled(err, r.line_number(), lline, {{1, 7}, {8, 14}, {15, 22}, {23, 30}});
   if (hyd) RequireFilled(err, r.line_number(), lline, {{31, 35}, {36, 40}});
   double n = 0, s = 0, w = 0, e = 0;
-  if (!ParseReal(Cols(lline, 1, 7), n) || !ParseReal(Cols(lline, 8, 14), s) || !ParseReal(Cols(lline, 15, 22), w) ||
-      !ParseReal(Cols(lline, 23, 30), e))
+  if (!ParseReal(kx::columns_padded(lline, 1, 7), n) || !ParseReal(kx::columns_padded(lline, 8, 14), s) || !ParseReal(kx::columns_padded(lline, 15, 22), w) ||
+      !ParseReal(kx::columns_padded(lline, 23, 30), e))
     throw kg::MyException("Search Results file " + FileNameOf(SearchPickerPath) + " line " +
                           std::to_string(r.line_number()) + ": bad limits");
   std::string extent = PadInt3(Hundredths(n, 0.00499), 5) + PadInt3(Hundredths(s, -0.00499), 5) +
@@ -199,11 +193,11 @@ void SearchPicker::ReadSearchFile() {
   line0.resize(kLine0Width, ' ');
   if (hyd) {
     Put(line0, 48, extent);
-    Put(line0, 70, Cols(lline, 31, 35));
-    Put(line0, 75, Cols(lline, 36, 40));
+    Put(line0, 70, kx::columns_padded(lline, 31, 35));
+    Put(line0, 75, kx::columns_padded(lline, 36, 40));
   } else {
     Put(line0, 31, extent);
-    std::string mask = Cols(lline, 72, 91);
+    std::string mask = kx::columns_padded(lline, 72, 91);
     if (Blank(mask)) mask = kDataTypeFlagsAll;
     Put(line0, 54, mask);
   }
@@ -231,12 +225,12 @@ void SearchPicker::ParseSearchLine(int n, TSearchPick& pick) const {
     pick.SurveyId = pick.HeaderKey;
     pick.VolumeDir = "9999";
   } else {
-    pick.QrscNumber = RTrim(Cols(line, 1, 8));
-    pick.SurveyId = Trim(Cols(line, 10, 17));
+    pick.QrscNumber = RTrim(kx::columns_padded(line, 1, 8));
+    pick.SurveyId = Trim(kx::columns_padded(line, 10, 17));
   }
   auto field = [&](const std::string& l, std::size_t a, std::size_t b) {
     std::int64_t v = 0;
-    if (!ParseInt(Cols(l, a, b), v))
+    if (!ParseInt(kx::columns_padded(l, a, b), v))
       throw kg::MyException("Search Results file " + FileNameOf(LoadedPath) + ": bad column " + std::to_string(a) +
                             "-" + std::to_string(b) + " in list line " + std::to_string(n));
     return v;
@@ -255,14 +249,14 @@ void SearchPicker::ParseSearchLine(int n, TSearchPick& pick) const {
     pick.Box.Right = micro(field(line, 64, 69));
     pick.MinValue = static_cast<std::int32_t>(field(line0, 70, 74));
     pick.MaxValue = static_cast<std::int32_t>(field(line0, 75, 79));
-    if (n != 0) pick.VolumeDir = Trim(Cols(line, 35, 38));
+    if (n != 0) pick.VolumeDir = Trim(kx::columns_padded(line, 35, 38));
     pick.TypeMask = kDataTypeFlagsAll;
   } else {
     pick.Box.Top = micro(field(line0, 31, 35));
     pick.Box.Bottom = micro(field(line0, 36, 40));
     pick.Box.Left = micro(field(line0, 41, 46));
     pick.Box.Right = micro(field(line0, 47, 52));
-    pick.TypeMask = Cols(line, 54, 73);
+    pick.TypeMask = kx::columns_padded(line, 54, 73);
     pick.MinValue = 0;
     pick.MaxValue = 9999;
     pick.VolumeDir = "9999";
