@@ -22,12 +22,7 @@ else
   while IFS= read -r png; do
     [ -n "$png" ] || continue
     n=$((n + 1))
-    if [ -s "$png" ]; then
-      say "$png"
-    else
-      say "missing or empty: $png"
-      mark failed
-    fi
+    shot_said "$png"
   done <"$list"
   rm -f "$list"
   if [ "$n" -eq 0 ]; then

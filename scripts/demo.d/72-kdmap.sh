@@ -4,11 +4,7 @@
 # Drawn offscreen in the collection's desktop directory (its korvan.ini) and
 # written under screens/kdmap/, one path printed per PNG.
 shots="$bin/korvan-kdmap-shots"
-if [ ! -x "$shots" ]; then
-  skip "$shots not built (Qt 6 desktop layer)"
-elif [ -z "${desktop:-}" ] || [ ! -f "${desktop}korvan.ini" ]; then
-  skip "the collection has no desktop settings (desktop=${desktop:-})"
-else
+if desktop_ready "$shots"; then
   outdir="$root/screens/kdmap/"
   mkdir -p "$outdir"
   rc=0
@@ -19,11 +15,6 @@ else
   fi
   for name in world180 world360 us drag; do
     png="$outdir$name.png"
-    if [ -s "$png" ]; then
-      say "$png"
-    else
-      say "missing or empty: $png"
-      mark failed
-    fi
+    shot_said "$png"
   done
 fi

@@ -5,11 +5,7 @@
 # big-endian grid area.g98. Each run answers the warning and the plot
 # options with their defaults; the PNGs go to screens/viewer/.
 viewer="$bin/korvan-sondview"
-if [ ! -x "$viewer" ]; then
-  skip "$viewer not built (Qt 6 desktop layer)"
-elif [ -z "${desktop:-}" ] || [ ! -f "${desktop}korvan.ini" ]; then
-  skip "the collection has no desktop settings (desktop=${desktop:-})"
-else
+if desktop_ready "$viewer"; then
   outdir="$root/screens/viewer/"
   mkdir -p "$outdir"
   b93="${volume}b93/0101/ho010001.b93"
@@ -36,11 +32,6 @@ else
       say "korvan-sondview exited with status $rc on $(rel "$data")"
       mark failed
     fi
-    if [ -s "$png" ]; then
-      say "$png"
-    else
-      say "missing or empty: $png"
-      mark failed
-    fi
+    shot_said "$png"
   done
 fi

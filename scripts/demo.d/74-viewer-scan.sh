@@ -8,11 +8,7 @@
 # grid designer's controls over the saved set. One path printed per PNG.
 viewer="$bin/korvan-sondview"
 shots="$bin/korvan-gui-shots"
-if [ ! -x "$viewer" ]; then
-  skip "$viewer not built (Qt 6 desktop layer)"
-elif [ -z "${desktop:-}" ] || [ ! -f "${desktop}korvan.ini" ]; then
-  skip "the collection has no desktop settings (desktop=${desktop:-})"
-else
+if desktop_ready "$viewer"; then
   outdir="$root/screens/viewer/"
   mkdir -p "$outdir"
   pngs=()
@@ -78,11 +74,6 @@ else
     pngs+=("${outdir}scan-gridinfo-designer.png")
   fi
   for png in "${pngs[@]}"; do
-    if [ -s "$png" ]; then
-      say "$png"
-    else
-      say "missing or empty: $png"
-      mark failed
-    fi
+    shot_said "$png"
   done
 fi

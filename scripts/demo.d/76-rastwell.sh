@@ -8,11 +8,7 @@
 # the settings learned, the arguments the stand-in viewer received and the
 # screenshot paths (screens/rastwell/).
 harness="$bin/rastwell-demo"
-if [ ! -x "$harness" ]; then
-  skip "$harness not built (Qt 6 desktop layer)"
-elif [ -z "${desktop:-}" ] || [ ! -f "${desktop}korvan.ini" ]; then
-  skip "the collection has no desktop settings (desktop=${desktop:-})"
-else
+if desktop_ready "$harness"; then
   outdir="$root/rastwell/"
   screens="$root/screens/rastwell/"
   rm -rf "$outdir"
