@@ -299,3 +299,45 @@ TEST(Uncompact, PolygonTestComesFirst) {
 }
 
 }  // namespace
+
+// The record encoders write exactly what the fixture writers write, in both
+// byte orders, and decode back to the same fields: the viewer saves edited
+// records of files in either order through them.
+TEST(RecordCodecs, EncodersMatchTheFixtureBytesInBothOrders) {
+  const std::vector<kxfix::B93Point> b93 = {
+      {0, 0, 0, 711}, {-90000000, -180000000, 999999, 9999}, {89999999, 359999999, -123456, -32768}, {1, -1, 2147483647, 32767}};
+  const std::vector<kxfix::M93Point> m93 = {{0, 0, 0}, {-45123456, 170000001, -32768}, {45123456, -170000001, 32767}};
+  for (const kx::ByteOrder order : {kx::ByteOrder::little, kx::ByteOrder::big}) {
+    const std::string want_b = kxfix::b93_bytes(b93, order);
+    std::string got_b(b93.size() * kx::kB93Len, '\0');
+    for (std::size_t i = 0; i < b93.size(); ++i) {
+      kx::Rec93 r;
+      r.lat = b93[i].lat;
+      r.lon = b93[i].lon;
+      r.value = b93[i].value;
+      r.code = b93[i].code;
+      auto* p = reinterpret_cast<unsigned char*>(got_b.data()) + i * kx::kB93Len;
+      kx::encode_b93(r, order, p);
+      kx::Rec93 back;
+      kx::decode_b93(p, back, order);
+      EXPECT_EQ(back.lat, r.lat);
+      EXPECT_EQ(back.lon, r.lon);
+      EXPECT_EQ(back.value, r.value);
+      EXPECT_EQ(back.code, r.code);
+    }
+    EXPECT_EQ(got_b, want_b) << (order == kx::ByteOrder::big ? "big" : "little");
+
+    const std::string want_m = kxfix::m93_bytes(m93, order);
+    std::string got_m(m93.size() * kx::kM93Len, '\0');
+    for (std::size_t i = 0; i < m93.size(); ++i) {
+      auto* p = reinterpret_cast<unsigned char*>(got_m.data()) + i * kx::kM93Len;
+      kx::encode_m93(m93[i].lat, m93[i].lon, m93[i].depth, order, p);
+      kx::Rec93 back;
+      kx::decode_m93(p, back, order);
+      EXPECT_EQ(back.lat, m93[i].lat);
+      EXPECT_EQ(back.lon, m93[i].lon);
+      EXPECT_EQ(back.value, m93[i].depth * 10);
+    }
+    EXPECT_EQ(got_m, want_m) << (order == kx::ByteOrder::big ? "big" : "little");
+  }
+}

@@ -330,13 +330,9 @@ bool RecordWriter::write(OutputFile& out, const Rec93& r, std::string_view id) {
       ok = put_line(out);
       break;
     case OutType::B93: {
-      unsigned char b[14];
-      const ByteOrder o = host_order();
-      store_i32(b, r.lat, o);
-      store_i32(b + 4, r.lon, o);
-      store_i32(b + 8, r.value, o);
-      store_i16(b + 12, r.code, o);
-      ok = put_record(out, b, 14);
+      unsigned char b[kB93Len];
+      encode_b93(r, host_order(), b);
+      ok = put_record(out, b, kB93Len);
       break;
     }
     default:
@@ -360,13 +356,14 @@ bool RecordWriter::write(OutputFile& out, const Rec77& r, std::string_view id) {
       ok = put_line(out);
       break;
     case OutType::B93: {
-      unsigned char b[14];
-      const ByteOrder o = host_order();
-      store_i32(b, r.lat * 10, o);
-      store_i32(b + 4, r.lon * 10, o);
-      store_i32(b + 8, static_cast<std::int32_t>(trak_depth(r, false)), o);
-      store_i16(b + 12, static_cast<std::int16_t>(kSounding), o);
-      ok = put_record(out, b, 14);
+      Rec93 s;
+      s.lat = r.lat * 10;
+      s.lon = r.lon * 10;
+      s.value = static_cast<std::int32_t>(trak_depth(r, false));
+      s.code = static_cast<std::int16_t>(kSounding);
+      unsigned char b[kB93Len];
+      encode_b93(s, host_order(), b);
+      ok = put_record(out, b, kB93Len);
       break;
     }
     default: {

@@ -50,6 +50,23 @@ inline void decode_m93(const unsigned char* p, Rec93& r, ByteOrder order = ByteO
   r.code = kSounding;
 }
 
+// The record of r in the given byte order: B93 holds lat, lon, value (0.1 m)
+// and code as they are.
+inline void encode_b93(const Rec93& r, ByteOrder order, unsigned char* p) noexcept {
+  store_i32(p, r.lat, order);
+  store_i32(p + 4, r.lon, order);
+  store_i32(p + 8, r.value, order);
+  store_i16(p + 12, r.code, order);
+}
+// M93 holds the depth in whole metres; the caller decides how tenths become
+// metres, so nothing is rounded here.
+inline void encode_m93(std::int32_t lat, std::int32_t lon, std::int16_t metres, ByteOrder order,
+                       unsigned char* p) noexcept {
+  store_i32(p, lat, order);
+  store_i32(p + 4, lon, order);
+  store_i16(p + 8, metres, order);
+}
+
 // The search polygons of a Search Results file: per polygon its vertex count
 // (negative when it crosses 180°, its longitudes then in 0..360) followed by
 // that many latitude/longitude pairs.

@@ -13,18 +13,11 @@ void ascii_header(Fmt& out, const Grd98Header& h, bool padded) {
 }
 
 void ascii_row(Fmt& out, const std::int32_t* v, std::size_t n, bool tenths, std::size_t per_line) {
-  const int w = tenths ? 9 : 7;
-  // A value that fills its field is set apart by a blank: in units from
-  // 1000000 (seven digits) and from -100000 (sign and six), in tenths from
-  // 10000000 ("1000000.0") and from -1000000 ("-100000.0").
-  const std::int32_t fills_up = tenths ? 10000000 : 1000000;
-  const std::int32_t fills_down = tenths ? -1000000 : -100000;
   if (per_line == 0) per_line = n + 1;
-  out.reserve(n * static_cast<std::size_t>(w + 1) + n / per_line + 2);
+  out.reserve(n * static_cast<std::size_t>(ascii_width(tenths) + 1) + n / per_line + 2);
   std::size_t on_line = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (v[i] >= fills_up || v[i] <= fills_down) out.ch(' ');
-    tenths ? out.tenths(v[i], w) : out.Iwide(v[i], w);
+    ascii_value(out, v[i], tenths);
     if (++on_line == per_line) {
       out.ch('\n');
       on_line = 0;

@@ -21,9 +21,21 @@ constexpr std::size_t kAsciiValuesPerLine = 15001;
 // unpadded, every number is written as long as it is.
 void ascii_header(Fmt& out, const Grd98Header& h, bool padded = true);
 
-// The data lines of one row: values in units (I7) or tenths (F9.1 of v/10).
-// A value that fills or overflows its field gets one blank before it, so
-// neighbouring values never run together.
+// The field of one raster value: I7 in units, F9.1 of v/10 in tenths.
+constexpr int ascii_width(bool tenths) noexcept { return tenths ? 9 : 7; }
+
+// One raster value in its field. A value that fills or overflows the field
+// gets one blank before it, so neighbouring values never run together: in
+// units from 1000000 (seven digits) and from -100000 (sign and six), in
+// tenths from 10000000 ("1000000.0") and from -1000000 ("-100000.0").
+inline void ascii_value(Fmt& out, std::int32_t v, bool tenths) {
+  const std::int32_t fills_up = tenths ? 10000000 : 1000000;
+  const std::int32_t fills_down = tenths ? -1000000 : -100000;
+  if (v >= fills_up || v <= fills_down) out.ch(' ');
+  tenths ? out.tenths(v, 9) : out.Iwide(v, 7);
+}
+
+// The data lines of one row, each value by ascii_value.
 // A line holds per_line values; 0 keeps the whole row on one line.
 void ascii_row(Fmt& out, const std::int32_t* v, std::size_t n, bool tenths,
                std::size_t per_line = kAsciiValuesPerLine);

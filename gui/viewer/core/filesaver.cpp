@@ -19,6 +19,8 @@
 #include "common/core/gridinfo.hpp"
 #include "common/core/rounding.hpp"
 #include "common/core/ui.hpp"
+#include "download/records.hpp"
+#include "grid/textgrid.hpp"
 #include "support/endian.hpp"
 #include "support/fields.hpp"
 #include "support/format.hpp"
@@ -163,17 +165,23 @@ class BinaryLayout {
   BinRec Decode(const unsigned char* p) const {
     BinRec r;
     switch (f_) {
-      case fmtB93:
-        r.lat = kx::load_i32(p, o_);
-        r.lon = kx::load_i32(p + 4, o_);
-        r.z = kx::load_i32(p + 8, o_);
-        r.code = kx::load_i16(p + 12, o_);
+      case fmtB93: {
+        kx::Rec93 b;
+        kx::decode_b93(p, b, o_);
+        r.lat = b.lat;
+        r.lon = b.lon;
+        r.z = b.value;
+        r.code = b.code;
         break;
-      case fmtM93:
-        r.lat = kx::load_i32(p, o_);
-        r.lon = kx::load_i32(p + 4, o_);
-        r.z = kx::load_i16(p + 8, o_);
+      }
+      case fmtM93: {
+        kx::Rec93 m;
+        kx::decode_m93(p, m, o_);
+        r.lat = m.lat;
+        r.lon = m.lon;
+        r.z = m.value / 10;  // whole metres as stored
         break;
+      }
       case fmtXyzInt:
         r.lon = kx::load_i32(p, o_);
         r.lat = kx::load_i32(p + 4, o_);
@@ -211,17 +219,16 @@ class BinaryLayout {
 
   void Encode(const BinRec& r, unsigned char* p) const {
     switch (f_) {
-      case fmtB93:
-        kx::store_i32(p, r.lat, o_);
-        kx::store_i32(p + 4, r.lon, o_);
-        kx::store_i32(p + 8, static_cast<std::int32_t>(r.z), o_);
-        kx::store_i16(p + 12, static_cast<std::int16_t>(r.code), o_);
+      case fmtB93: {
+        kx::Rec93 b;
+        b.lat = r.lat;
+        b.lon = r.lon;
+        b.value = static_cast<std::int32_t>(r.z);
+        b.code = static_cast<std::int16_t>(r.code);
+        kx::encode_b93(b, o_, p);
         break;
-      case fmtM93:
-        kx::store_i32(p, r.lat, o_);
-        kx::store_i32(p + 4, r.lon, o_);
-        kx::store_i16(p + 8, static_cast<std::int16_t>(r.z), o_);
-        break;
+      }
+      case fmtM93: kx::encode_m93(r.lat, r.lon, static_cast<std::int16_t>(r.z), o_, p); break;
       case fmtXyzInt:
         kx::store_i32(p, r.lon, o_);
         kx::store_i32(p + 4, r.lat, o_);
@@ -792,7 +799,7 @@ void CopyGrid(const OpenDataState& st, const std::string& input, ChangeTables& t
     bool empty = false;
     if (h.numType == -4) {
       const float v = static_cast<float>(c.Value / 10.0);
-      kx::store_f32(cell.bytes, v, order);
+      kx::grid::encode_cells(&v, 1, order, cell.bytes);
       scaled = kg::RoundEven(static_cast<double>(v) * h.precision);
       empty = c.Value == st.NoDataValue;
     } else {
@@ -801,9 +808,8 @@ void CopyGrid(const OpenDataState& st, const std::string& input, ChangeTables& t
       if (v < -top - 1 || v > top)
         throw kg::MyException("Cell " + std::to_string(c.Key) + ": value " + std::to_string(v) + " does not fit a " +
                               std::to_string(bytes) + "-byte cell");
-      if (bytes == 1) cell.bytes[0] = static_cast<unsigned char>(static_cast<std::int8_t>(v));
-      else if (bytes == 2) kx::store_i16(cell.bytes, static_cast<std::int16_t>(v), order);
-      else kx::store_i32(cell.bytes, static_cast<std::int32_t>(v), order);
+      const std::int32_t v32 = static_cast<std::int32_t>(v);
+      kx::grid::encode_cells(&v32, 1, h.numType, order, cell.bytes);
       scaled = v;
       empty = v == h.NaNvalue;
     }
@@ -836,13 +842,13 @@ void CopyGrid(const OpenDataState& st, const std::string& input, ChangeTables& t
 
 // ---- The copy of ASCII rasters ----------------------------------------------------------------
 
-// A raster value in its field: integers 7 columns, reals 9; text that fills
-// or passes its field gets one blank before it, so values never touch.
-void PutRasterToken(std::string& row, std::string_view token, bool reals) {
-  const std::size_t w = reals ? 9 : 7;
-  if (token.size() >= w) row += ' ';
-  else row.append(w - token.size(), ' ');
-  row.append(token);
+// An untouched raster value copied as its text, placed by the rule of a
+// written one: right-aligned in its field (integers 7 columns, reals 9), or
+// after one blank when the text fills or passes the field, so values never
+// touch.
+void PutRasterToken(kx::Fmt& row, std::string_view token, bool reals) {
+  const std::size_t w = static_cast<std::size_t>(kx::grid::ascii_width(reals));
+  row.X(token.size() >= w ? 1 : static_cast<int>(w - token.size())).lit(token);
 }
 
 void CopyRaster(const OpenDataState& st, const std::string& input, ChangeTables& tables, Sink& sink) {
@@ -859,7 +865,7 @@ void CopyRaster(const OpenDataState& st, const std::string& input, ChangeTables&
   const std::vector<int> edits = SortedEditIndex(tables);
   std::size_t ei = 0;
   AsciiRasterTokens tokens(text.data() + a.dataOffset, text.size() - a.dataOffset, 0);
-  std::string row;
+  kx::Fmt row;
   std::int64_t cell = 0;
   for (std::int32_t r = 0; r < h.latNumCells; ++r) {
     row.clear();
@@ -875,13 +881,12 @@ void CopyRaster(const OpenDataState& st, const std::string& input, ChangeTables&
         PutRasterToken(row, token, reals);
         continue;
       }
-      kx::Fmt f;
-      if (reals) f.tenths(last->Value, 1);
-      else f.Iwide(kg::RoundEven(last->Value / 10.0), 1);
-      PutRasterToken(row, f.str(), reals);
+      // Reals hold tenths; integers whole units.
+      const std::int32_t v = reals ? last->Value : static_cast<std::int32_t>(kg::RoundEven(last->Value / 10.0));
+      kx::grid::ascii_value(row, v, reals);
     }
-    row += '\n';
-    sink.Put(row.data(), row.size());
+    row.ch('\n');
+    sink.Put(row.view().data(), row.size());
   }
   if (ei < edits.size())
     throw kg::MyException("Cell " + std::to_string(tables.EditTable[static_cast<std::size_t>(edits[ei])].Key) +
