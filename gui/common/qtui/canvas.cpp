@@ -3,6 +3,8 @@
 #include <QPen>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "common/qtui/qtui.hpp"
 
@@ -89,8 +91,47 @@ void Canvas::MoveTo(int x, int y) { pen_pos_ = QPoint(x, y); }
 
 void Canvas::LineTo(int x, int y) {
   const QPoint to(x, y);
-  if (QPainter* p = P(); p && pen_style_ != PenStyle::Clear) p->drawLine(pen_pos_, to);
+  QPainter* p = pen_style_ != PenStyle::Clear ? P() : nullptr;
+  if (p) {
+    const long long dx = static_cast<long long>(x) - pen_pos_.x(), dy = static_cast<long long>(y) - pen_pos_.y();
+    const bool backward = std::llabs(dx) >= std::llabs(dy) ? dx < 0 : dy < 0;
+    // Lines far longer than any image (from coordinates that saturated)
+    // are left to Qt, which clips them; their ends lie off the image.
+    const bool short_line = std::max(std::llabs(dx), std::llabs(dy)) <= 65536;
+    if (backward && short_line && pen_style_ == PenStyle::Solid && pen_width_ <= 1) {
+      // Qt draws a thin line from its left (or top) end and leaves out the
+      // other end, so a line drawn right to left or upwards would lose its
+      // first pixel and keep the end point. Every line here keeps its first
+      // pixel and leaves out its end: such lines are stepped pixel by pixel.
+      BackwardLine(p, pen_pos_, to);
+    } else {
+      p->drawLine(pen_pos_, to);
+    }
+  }
   pen_pos_ = to;
+}
+
+void Canvas::BackwardLine(QPainter* p, QPoint from, QPoint to) {
+  const int dx = std::abs(to.x() - from.x()), dy = std::abs(to.y() - from.y());
+  const int sx = to.x() < from.x() ? -1 : 1, sy = to.y() < from.y() ? -1 : 1;
+  const int n = std::max(dx, dy);  // pixels drawn: the end one left out
+  std::vector<QPoint> pts;
+  pts.reserve(static_cast<std::size_t>(n));
+  int x = from.x(), y = from.y();
+  int err = (dx >= dy ? dx : dy) / 2;
+  for (int i = 0; i < n; ++i) {
+    pts.emplace_back(x, y);
+    if (dx >= dy) {
+      x += sx;
+      err -= dy;
+      if (err < 0) y += sy, err += dx;
+    } else {
+      y += sy;
+      err -= dx;
+      if (err < 0) x += sx, err += dy;
+    }
+  }
+  p->drawPoints(pts.data(), static_cast<int>(pts.size()));
 }
 
 void Canvas::Polyline(const QPoint* points, int count) {

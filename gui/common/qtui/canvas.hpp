@@ -108,6 +108,8 @@ class Canvas {
   TColor Pixel(int x, int y) const;
 
  private:
+  // A thin solid line drawn against Qt's left-to-right order, pixel by pixel.
+  static void BackwardLine(QPainter* p, QPoint from, QPoint to);
   QPainter* P();  // the open painter, or null without an image
   void ApplyState();
   void FillBox(const QRect& r, TColor c);

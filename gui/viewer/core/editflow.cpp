@@ -30,19 +30,19 @@ void EditFlow::Reset(bool labelsOn, bool createEnabled) {
   HandCursor = false;
 }
 
-void EditFlow::Click(int x, int y, double latDeg, double lonDeg) {
-  if (!doc_.Labels.LabelsOn) return;
+bool EditFlow::Click(int x, int y, double latDeg, double lonDeg) {
+  if (!doc_.Labels.LabelsOn) return false;
   PendingWork& pending = doc_.Pending;
   if (pending.SaveRec) {
     if (Confirm(kAskSaveRecord)) {
-      if (!Popup(PopupItem::SaveRec)) return;  // the label and typed text stay
+      if (!Popup(PopupItem::SaveRec)) return false;  // the label and typed text stay
     } else {
       pending.SaveRec = false;
     }
   }
   if (pending.AddRec) {
     if (Confirm(kAskAddRecord)) {
-      if (!Popup(PopupItem::AddRec)) return;
+      if (!Popup(PopupItem::AddRec)) return false;
     } else {
       pending.AddRec = false;
     }
@@ -63,13 +63,13 @@ void EditFlow::Click(int x, int y, double latDeg, double lonDeg) {
     HandCursor = false;
     NewRecordX = x;
     NewRecordY = y;
-    return;
+    return true;
   }
   const bool wasVisible = LabelVisible;
   const TPlotPoint* before = SelectedPointOrNull();
   const MarkerAt previous{MarkerKind::Mark, before ? before->X : 0, before ? before->Y : 0};
   std::string text;
-  if (!model_.PointLabel(x, y, text)) return;
+  if (!model_.PointLabel(x, y, text)) return false;
   const TPlotPoint& p = doc_.Points.Points[static_cast<std::size_t>(model_.SelectedPoint)];
   LabelText = text;
   if (wasVisible && before) Markers.push_back(previous);
@@ -84,6 +84,7 @@ void EditFlow::Click(int x, int y, double latDeg, double lonDeg) {
   Items.Undo = it.Undo;
   Items.Hide = true;
   Hint = kHintRightClickEdit;
+  return true;
 }
 
 void EditFlow::EditTextEdited(const std::string& text) {

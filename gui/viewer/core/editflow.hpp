@@ -34,8 +34,9 @@ class EditFlow {
 
   // A left click at pixel (x, y) of the map, the position in degrees (for a
   // new record). Pending record work is asked about first; a failing Yes
-  // ends the click with everything as it was.
-  void Click(int x, int y, double latDeg, double lonDeg);
+  // ends the click with everything as it was. True when the click labelled
+  // a point or placed a new record (the label then goes beside the click).
+  bool Click(int x, int y, double latDeg, double lonDeg);
   // A pop-up item. True when its action succeeded (or it has none).
   bool Popup(PopupItem item);
   // The user typed into the edit field.

@@ -663,8 +663,10 @@ void TformKdMapX::imageMapMouseDown(Qt::MouseButton button, Qt::KeyboardModifier
     st.MoveArmed = false;
   }
   if (button != Qt::LeftButton || st.ZoomBoxArmed || st.MoveArmed || !Doc().Labels.LabelsOn) return;
-  ViewerEditFlow().Click(x, y, geo_.YToLatDeg(y), geo_.XToLonDeg(x));
-  ShowEditFlow(true, x, y);
+  // The label moves to the click only when the click labelled something; a
+  // click that ended early (a failing Yes, no sounding there) leaves it.
+  const bool placed = ViewerEditFlow().Click(x, y, geo_.YToLatDeg(y), geo_.XToLonDeg(x));
+  ShowEditFlow(placed, x, y);
 }
 
 void TformKdMapX::popupMapPopup() { LabelDragging = false; }

@@ -844,3 +844,39 @@ TEST(ImageView, PaintsItsPictureAndReportsMouseInImagePixels) {
 }
 
 }  // namespace
+
+// A thin line keeps its first pixel and leaves out its end in every
+// direction (Qt's own order would drop the first pixel of a line drawn
+// right to left or upwards), and draws one pixel per step of its longer
+// axis, so an inverting pen drawn twice restores the image.
+TEST(Canvas, LineToKeepsTheFirstPixelAndLeavesTheEndInEveryDirection) {
+  const struct {
+    int x0, y0, x1, y1;
+  } lines[] = {{10, 10, 17, 10}, {10, 10, 3, 10},  {10, 10, 10, 17}, {10, 10, 10, 3}, {10, 10, 16, 13},
+               {10, 10, 4, 7},   {10, 10, 13, 16}, {10, 10, 7, 4},   {10, 10, 4, 16}, {10, 10, 16, 4},
+               {10, 10, 16, 16}, {10, 10, 4, 4},   {10, 10, 11, 10}, {10, 10, 9, 10}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(testing::Message() << l.x0 << "," << l.y0 << " -> " << l.x1 << "," << l.y1);
+    QImage img = white_image(21, 21);
+    Canvas cv(&img);
+    cv.MoveTo(l.x0, l.y0);
+    cv.LineTo(l.x1, l.y1);
+    cv.End();
+    EXPECT_NE(img.pixel(l.x0, l.y0), qRgb(255, 255, 255)) << "first pixel";
+    EXPECT_EQ(img.pixel(l.x1, l.y1), qRgb(255, 255, 255)) << "end pixel";
+    int inked = 0;
+    for (int y = 0; y < 21; ++y)
+      for (int x = 0; x < 21; ++x) inked += img.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_EQ(inked, std::max(std::abs(l.x1 - l.x0), std::abs(l.y1 - l.y0)));
+    // Inverted twice, the line leaves no trace.
+    QImage twice = white_image(21, 21);
+    Canvas iv(&twice);
+    iv.SetPenMode(kg::PenMode::Invert);
+    for (int k = 0; k < 2; ++k) {
+      iv.MoveTo(l.x0, l.y0);
+      iv.LineTo(l.x1, l.y1);
+    }
+    iv.End();
+    EXPECT_EQ(ink_box(twice), QRect());
+  }
+}

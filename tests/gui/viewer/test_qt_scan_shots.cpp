@@ -26,6 +26,7 @@
 #include "grid_files.hpp"
 #include "qt_test_util.hpp"
 #include "viewer_files.hpp"
+#include "viewer_window.hpp"
 
 namespace {
 
@@ -38,14 +39,7 @@ struct Case {
 class ScanShots : public ::testing::Test {
  protected:
   void SetUp() override {
-    kxfix::make_dirs(dir / "coast");
-    kxfix::write_coast_set(dir / "coast");
-    kxfix::write_ini(dir / "korvan.ini",
-                     kxfix::IniFixture({{"Path", {{"COAST", dir / "coast/"}, {"HELP", dir / "help/"}, {"WORK", dir.path()}}},
-                                        {"General", {{"VERSION", "9.9"}}},
-                                        {"Position",
-                                         {{"KDMAP_TOP", "20"}, {"KDMAP_LEFT", "20"}, {"KDMAP_WIDTH", "760"},
-                                          {"KDMAP_HEIGHT", "560"}}}}));
+    kvtest::WriteDesktopFolder(dir);
     // A survey across Chesapeake Bay in each form.
     std::vector<std::string> a77, a93;
     std::vector<kxfix::XyzPoint> xyz;

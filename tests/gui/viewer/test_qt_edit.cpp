@@ -1,0 +1,271 @@
+// Widget tests of record editing on the viewer's map, offscreen with
+// scripted answers: delete and undo from the map's menu (the record's
+// marker, the Save Changes to File item following the pending work), the
+// inverted mark around a clicked sounding, and a Yes to the WAIT question on
+// an invalid edit, which keeps the label, the typed text and the items.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRect>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "common/qtui/canvas.hpp"
+#include "common/qtui/imageview.hpp"
+#include "qt_test_util.hpp"
+#include "viewer/core/editflow.hpp"
+#include "viewer/core/editmodel.hpp"
+#include "viewer/core/viewerdoc.hpp"
+#include "viewer/ui/kdmapx.hpp"
+#include "viewer/ui/mgnpick.hpp"  // ViewerEditFlow
+#include "viewer_window.hpp"
+
+namespace {
+
+using kvtest::ModalScript;
+
+// The map's picture as drawn so far (the canvas's pending painting ended).
+QImage MapPicture() {
+  kv::TformKdMapX& w = *kv::formKdMapX;
+  w.imageMap->GetCanvas().End();
+  return w.imageMap->Picture().copy();
+}
+
+// The pixels where two pictures differ, in `area` (default: everywhere).
+std::vector<QPoint> Differences(const QImage& a, const QImage& b, QRect area = {}) {
+  if (a.size() != b.size()) return {QPoint(-1, -1)};
+  area = area.isNull() ? a.rect() : area.intersected(a.rect());
+  std::vector<QPoint> out;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) out.emplace_back(x, y);
+  return out;
+}
+
+// `img` with the mark's four arms around (x, y) inverted: 4 pixels each,
+// from 7 to 4 pixels away from the centre (the pixel at 3 is the lines'
+// left-out end).
+QImage WithMark(QImage img, int x, int y) {
+  auto invert = [&img](int px, int py) {
+    if (px < 0 || py < 0 || px >= img.width() || py >= img.height()) return;
+    img.setPixel(px, py, 0xFF000000u | (~img.pixel(px, py) & 0x00FFFFFFu));
+  };
+  for (int d = 4; d <= 7; ++d) {
+    invert(x - d, y);
+    invert(x + d, y);
+    invert(x, y - d);
+    invert(x, y + d);
+  }
+  return img;
+}
+
+class MapEditing : public kvtest::ViewerWindow {
+ protected:
+  // The program on the bay soundings; `a` (mid-map) and `b` two plain
+  // soundings, each alone under its pixel.
+  void StartOnBay() {
+    ASSERT_TRUE(Start({"bay.b93"}, true));
+    // The first plot runs while the window is being shown; a redraw at its
+    // settled size gives the pictures the test compares.
+    kv::formKdMapX->menuRefreshPlot->trigger();
+    QApplication::processEvents();
+    const kv::PlotPointStore& pts = kv::Doc().Points;
+    ASSERT_GT(pts.PlottedCount, 20);
+    a = pts.Points[150];
+    b = pts.Points[17];
+    ASSERT_GT(a.RecNo, 0);
+    ASSERT_GT(b.RecNo, 0);
+    ASSERT_EQ(a.Code, 711);
+    ASSERT_GT(std::abs(a.X - b.X) + std::abs(a.Y - b.Y), 20);
+  }
+  void Click(const kv::TPlotPoint& p) {
+    kv::formKdMapX->imageMapMouseDown(Qt::LeftButton, Qt::NoModifier, p.X, p.Y);
+    QApplication::processEvents();
+  }
+  struct Items {
+    bool edit, save, del, undo, create, add, saveFile, hide;
+    bool operator==(const Items&) const = default;
+  };
+  static Items ItemStates() {
+    const kv::TformKdMapX& w = *kv::formKdMapX;
+    return {w.popupEditRec->isEnabled(),   w.popupSaveRec->isEnabled(),  w.popupDeleteRec->isEnabled(),
+            w.popupUndoRec->isEnabled(),   w.popupCreateRec->isEnabled(), w.popupAddRec->isEnabled(),
+            w.popupSaveFileChanges->isEnabled(), w.popupHideLabel->isEnabled()};
+  }
+  // Types `text` over the edit field's, as a user does.
+  static void Type(const std::string& text) {
+    QLineEdit* e = kv::formKdMapX->editRecord;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, QString::fromStdString(text));
+  }
+
+  kv::TPlotPoint a, b;
+};
+
+// Delete from the menu: the record gets its black cross at its pixel (and
+// nothing else changes), keeps it through a redraw, and enables Save
+// Changes to File; labelled again it offers Undo only, and the undo takes
+// the pending work and, after a redraw, the marker away.
+TEST_F(MapEditing, DeleteAndUndoFromTheMapMenu) {
+  ModalScript modal;
+  StartOnBay();
+  kv::TformKdMapX& w = *kv::formKdMapX;
+  const QImage plot = MapPicture();
+  const QRect around(a.X - 6, a.Y - 6, 13, 13);
+  // A redraw is compared near the record only (the margins' labels are no
+  // business of the record's).
+  const QRect near(a.X - 30, a.Y - 30, 61, 61);
+  auto allInside = [&](const std::vector<QPoint>& d) {
+    for (const QPoint& p : d)
+      if (!around.contains(p)) return false;
+    return true;
+  };
+
+  Click(a);
+  EXPECT_EQ(ItemStates(), (Items{true, false, true, false, false, false, false, true}));
+  w.popupDeleteRec->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(w.labelSounding->isVisible());
+  EXPECT_EQ(kv::Doc().Data.Changes.EditCount, 1);
+  EXPECT_TRUE(kv::Doc().Pending.SaveFileChanges);
+  EXPECT_EQ(ItemStates(), (Items{false, false, false, false, true, false, true, false}));
+  const QImage deleted = MapPicture();
+  std::vector<QPoint> d = Differences(plot, deleted);
+  EXPECT_FALSE(d.empty());
+  EXPECT_TRUE(allInside(d));
+  EXPECT_EQ(deleted.pixel(a.X, a.Y), 0xFF000000u);  // the cross's centre
+
+  w.menuRefreshPlot->trigger();
+  QApplication::processEvents();
+  d = Differences(plot, MapPicture(), near);
+  EXPECT_FALSE(d.empty()) << "the deleted record's marker went with the redraw";
+  EXPECT_TRUE(allInside(d));
+  ASSERT_EQ(kv::Doc().Points.Points[150].RecNo, a.RecNo);
+
+  Click(a);
+  ASSERT_TRUE(w.labelSounding->isVisible());
+  EXPECT_NE(w.labelSounding->text().toStdString().find("Delete!"), std::string::npos)
+      << w.labelSounding->text().toStdString();
+  EXPECT_EQ(ItemStates(), (Items{false, false, false, true, false, false, true, true}));
+  w.popupUndoRec->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(w.labelSounding->isVisible());
+  EXPECT_FALSE(kv::Doc().Pending.SaveFileChanges);
+  EXPECT_FALSE(w.popupSaveFileChanges->isEnabled());
+  EXPECT_EQ(kv::Doc().Points.Points[150].Code, a.Code);
+  // Labelled again it is a plain record; the menu's Undo is refused now.
+  Click(a);
+  EXPECT_EQ(ItemStates(), (Items{true, false, true, false, false, false, false, true}));
+  w.popupHideLabel->trigger();
+  w.menuRefreshPlot->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(Differences(plot, MapPicture(), near).empty());
+  EXPECT_TRUE(scope.ui.BoxTexts().empty());
+}
+
+// The mark of a clicked sounding inverts exactly its four arms; a click on
+// another sounding moves it there (the first mark inverted back), and
+// hiding the label leaves the plot as it was drawn.
+TEST_F(MapEditing, TheMarkInvertsThePixelsAroundTheClickedSounding) {
+  ModalScript modal;
+  StartOnBay();
+  const QImage plot = MapPicture();
+  Click(a);
+  ASSERT_TRUE(kv::formKdMapX->labelSounding->isVisible());
+  QImage want = WithMark(plot, a.X, a.Y);
+  EXPECT_NE(want, plot);
+  EXPECT_TRUE(Differences(want, MapPicture()).empty());
+
+  Click(b);
+  want = WithMark(plot, b.X, b.Y);
+  EXPECT_TRUE(Differences(want, MapPicture()).empty());
+
+  kv::formKdMapX->popupHideLabel->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(kv::formKdMapX->labelSounding->isVisible());
+  EXPECT_TRUE(Differences(plot, MapPicture()).empty());
+}
+
+// An edit that does not pass its checks, then a click elsewhere: the WAIT
+// question answered Yes runs the save, which fails with its message; the
+// click ends there, so the label, the typed text, the items, the selection
+// and the map stay. A valid text then saves to the first record, not to the
+// one clicked.
+TEST_F(MapEditing, YesOnAnInvalidEditKeepsTheLabelTextAndItems) {
+  ModalScript modal;
+  StartOnBay();
+  kv::TformKdMapX& w = *kv::formKdMapX;
+  Click(a);
+  const std::string label = w.labelSounding->text().toStdString();
+  const QPoint labelAt = w.labelSounding->pos();
+  w.popupEditRec->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(w.editRecord->isVisible());
+  const std::string filled = w.editRecord->text().toStdString();
+  // lat | lon | depth | type | carto
+  const std::size_t bar = filled.find(" | ", filled.find(" | ") + 3);
+  ASSERT_NE(bar, std::string::npos) << filled;
+  const std::string head = filled.substr(0, bar + 3);
+  const std::string tail = filled.substr(filled.find(" | ", bar + 3));
+
+  const std::vector<std::string> invalid = {
+      head + "abc" + tail,                         // not a number
+      head + tail,                                 // no depth
+      head + "nan" + tail,                         // not finite
+      head + "-12.5 | 3.0 | 711",                  // a type that is no integer
+      head + "-12.5 | 0 | 1000",                   // a carto code out of range
+      head + "1e10" + tail,                        // beyond the record's range
+  };
+  for (const std::string& text : invalid) {
+    SCOPED_TRACE(text);
+    Type(text);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.popupSaveRec->isEnabled());
+    const Items before = ItemStates();
+    const QImage map = MapPicture();
+    scope.ui.records.clear();
+    scope.ui.ExpectBox(kg::mrYes);  // WAIT! ... Save Changes?
+    scope.ui.ExpectBox(kg::mrOk);   // why the record was not saved
+    Click(b);
+    const std::vector<std::string> boxes = scope.ui.BoxTexts();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], kv::kAskSaveRecord);
+    const std::string suffix = std::string("\n") + kv::kSuffixEdit;
+    EXPECT_EQ(boxes[1].substr(boxes[1].size() - std::min(boxes[1].size(), suffix.size())), suffix) << boxes[1];
+    EXPECT_TRUE(w.labelSounding->isVisible());
+    EXPECT_EQ(w.labelSounding->text().toStdString(), label);
+    EXPECT_TRUE(w.editRecord->isVisible());
+    EXPECT_EQ(w.editRecord->text().toStdString(), text);
+    EXPECT_EQ(ItemStates(), before);
+    EXPECT_TRUE(kv::Doc().Pending.SaveRec);
+    EXPECT_EQ(kv::ViewerEditFlow().Model().SelectedPoint, 150);
+    EXPECT_EQ(kv::Doc().Data.Changes.EditCount, 0);
+    EXPECT_TRUE(Differences(map, MapPicture()).empty());
+  }
+  // Where the first click put it, not where the click that ended was.
+  EXPECT_EQ(w.labelSounding->pos(), labelAt);
+
+  Type(head + "-12.5" + tail);
+  scope.ui.records.clear();
+  scope.ui.ExpectBox(kg::mrYes);
+  Click(b);
+  EXPECT_EQ(scope.ui.BoxTexts(), std::vector<std::string>{kv::kAskSaveRecord});
+  ASSERT_EQ(kv::Doc().Data.Changes.EditCount, 1);
+  EXPECT_EQ(kv::Doc().Data.Changes.EditTable[0].Key, a.RecNo);
+  EXPECT_EQ(kv::Doc().Data.Changes.EditTable[0].Value, -125);
+  EXPECT_TRUE(w.popupSaveFileChanges->isEnabled());
+  // The click went on to label the sounding clicked.
+  EXPECT_TRUE(w.labelSounding->isVisible());
+  EXPECT_NE(w.labelSounding->text().toStdString(), label);
+  EXPECT_EQ(kv::ViewerEditFlow().Model().SelectedPoint, 17);
+  EXPECT_FALSE(w.editRecord->isVisible());
+}
+
+}  // namespace
