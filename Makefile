@@ -18,7 +18,7 @@ bootstrap:
 	scripts/bootstrap
 
 build: bootstrap
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKORVAN_TESTS=ON
 	cmake --build build -j $(JOBS)
 
 test: bootstrap

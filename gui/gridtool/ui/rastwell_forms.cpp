@@ -326,7 +326,7 @@ TformRastwellslator::TformRastwellslator(QWidget* parent) : kg::MainForm(parent)
   column->addWidget(buttonCancel, 0, Qt::AlignHCenter);
   setCentralWidget(central);
   // A permanent label: a menu's hover text never wipes the status line.
-  statusLine = new QLabel(this);
+  statusLine = new kg::ElidedLabel(this);
   statusBar()->addPermanentWidget(statusLine, 1);
 
   QMenu* file = menuBar()->addMenu("&File");

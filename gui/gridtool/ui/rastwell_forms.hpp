@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/qtui/application.hpp"
+#include "common/qtui/elidedlabel.hpp"
 #include "common/qtui/forms.hpp"
 #include "gridtool/core/gridoptions.hpp"
 #include "gridtool/core/rastwell.hpp"
@@ -131,7 +132,7 @@ class TformRastwellslator : public kg::MainForm, public RunPort {
 
   QProgressBar* pbarTranslate;
   QPushButton* buttonCancel;
-  QLabel* statusLine;  // the status bar's one panel
+  kg::ElidedLabel* statusLine;  // the status bar's one panel; long paths give way in the middle
   QAction* menuOpen;
   QAction* menuDesign;
   QAction* menuExit;

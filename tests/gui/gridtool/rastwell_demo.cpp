@@ -40,6 +40,7 @@ namespace {
 std::string g_out, g_desktop, g_screens;
 std::vector<std::string> g_lines;
 int g_prompts = 0;
+bool g_failed = false;
 bool g_open_run = false;
 
 void shot(QWidget& w, const std::string& name) {
@@ -63,7 +64,16 @@ int answer(QDialog& dlg) {
     shot(dlg, g_open_run ? "options_xyz.png" : "options_ascii.png");
     rw::dialogGridOptions->buttonOKClick();
   } else if (&dlg == kg::dialogMyMsg) {
-    shot(dlg, "volume_prompt_" + std::to_string(++g_prompts) + ".png");
+    ++g_prompts;
+    if (g_prompts > 4) {
+      // A volume the answers cannot find is asked for again and again:
+      // give up instead of answering for ever.
+      std::fprintf(stderr, "rastwell-demo: the volume prompt came back %d times; cancelled\n", g_prompts);
+      g_failed = true;
+      kg::dialogMyMsg->buttonCancel->click();
+      return dlg.result();
+    }
+    shot(dlg, "volume_prompt_" + std::to_string(g_prompts) + ".png");
     // The first volume is in place; the second is found by browsing.
     (g_prompts == 1 ? kg::dialogMyMsg->buttonOK : kg::dialogMyMsg->buttonBrowse)->click();
   } else if (auto* fd = qobject_cast<QFileDialog*>(&dlg)) {
@@ -160,5 +170,5 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 200 && kxfix::read_fake_viewer_args(argv_file).empty(); ++i) QThread::msleep(10);
   for (const std::string& a : kxfix::read_fake_viewer_args(argv_file)) g_lines.push_back("viewer argument " + a);
   for (const std::string& l : g_lines) std::printf("%s\n", l.c_str());
-  return rc;
+  return g_failed && rc == 0 ? 1 : rc;
 }
