@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -266,6 +270,139 @@ TEST(CoastWalker, WalkShiftsNegativeLongitudesAndKeepsTheFold) {
       });
   EXPECT_EQ(seen, (std::vector<double>{175.0, 185.0, 195.0}));
   EXPECT_EQ(written, (std::vector<double>{175.0, -175.0, -165.0}));
+}
+
+
+// put() builds the fields from the integers; point() formats the degrees
+// through the general formatter. Every combination of edge positions and pens
+// must give the same bytes and the same folded longitude in both formats.
+TEST(CoastWriter, IntegerLinesMatchTheGeneralFormatter) {
+  const std::int64_t positions[] = {
+      0, 1, -1, 5, -500000, 999999, -999999, 1000000, -1000000, 1000001, -1000001, 12345678, -12345678,
+      89999999, 90000000, -90000000, 99999999, -99999999,  // the last latitudes with 2 integer digits
+      100000000, -100000000,                               // -100 no longer fits a latitude
+      179999999, 180000000, 180000001, -179999999, -180000000, -180000001, 359999999, 360000000, 360000001,
+      539999999, 540000001, 999999999, -999999999,  // the fullest fields: 3 digits and a sign
+      1000000000, -1000000000, 1180000000, INT32_MAX, INT32_MIN, std::int64_t{INT32_MAX} + 360000000};
+  const int pens[] = {0, 5, -7, 30030, 32767, -32768, 99999, 999999, 1000000, -99999, -100000, INT32_MIN};
+  for (const auto format : {kx::CoastFormat::a00, kx::CoastFormat::gen}) {
+    kx::CoastWriter fast(format), general(format);
+    std::string want, got;
+    for (const std::int64_t lat : positions)
+      for (const std::int64_t lon : positions)
+        for (const int pen : pens) {
+          double lon_deg = static_cast<double>(lon) / 1e6;
+          std::int64_t lon_micro = lon;
+          const std::size_t from = want.size();
+          general.point(want, static_cast<double>(lat) / 1e6, lon_deg, pen);
+          char line[kx::CoastWriter::kPointRoom];
+          got.append(line, static_cast<std::size_t>(fast.put(line, lat, lon_micro, pen) - line));
+          ASSERT_EQ(got.size(), want.size()) << lat << " " << lon << " " << pen << ": " << want.substr(from);
+          ASSERT_EQ(std::string_view(got).substr(from), std::string_view(want).substr(from))
+              << lat << " " << lon << " " << pen;
+          ASSERT_EQ(std::llround(lon_deg * 1e6), lon_micro) << lon;
+        }
+    EXPECT_EQ(fast.segments(), general.segments());
+  }
+  // The fields at their limits, spelt out: a sign before a zero integer
+  // part, the fullest fields, and asterisks where the general formatter
+  // writes them.
+  kx::CoastWriter w(kx::CoastFormat::a00);
+  const struct {
+    std::int64_t lat, lon;
+    int pen;
+    const char* line;
+  } cases[] = {
+      {-1, -500000, 0, "  -0.500000  -0.000001     0\n"},
+      {999999999, -999999999, -32768, "-999.999999 999.999999-32768\n"},
+      {-100000000, -1000000000, 1000000, "*********** ****************\n"},
+      {-99999999, 180000000, 999999, " 180.000000 -99.999999999999\n"},
+      {0, 180000001, 30030, "-179.999999   0.000000 30030\n"},
+  };
+  for (const auto& c : cases) {
+    char line[kx::CoastWriter::kPointRoom];
+    std::int64_t lon = c.lon;
+    EXPECT_EQ(std::string(line, w.put(line, c.lat, lon, c.pen)), c.line);
+  }
+  // A latitude of negative zero is written like zero, as the integer 0 is.
+  std::string from_double;
+  double lon = 0.0;
+  w.point(from_double, -0.0, lon, 0);
+  EXPECT_EQ(from_double, "   0.000000   0.000000     0\n");
+}
+
+// walk_segment_micro with put() against walk_segment with point(): the same
+// polygon questions asked and the same bytes written, in both byte orders,
+// with and without a resolution filter and the shift across 180°.
+TEST(CoastWalker, MicroWalkMatchesTheDegreeWalk) {
+  kxfix::WalkOptions opt;
+  opt.seed = 7;
+  opt.areas = {{-20, 20, 160, 200}, {30, 60, -40, 10}};
+  opt.rectangles = {{-10, 10, 170, 190}, {40, 50, -20, 0}};
+  opt.long_segment_points = 3000;
+  auto segments = kxfix::random_walk_coastline(opt);
+  // The meridians where shifting and folding meet, and a longitude past
+  // -180, all inside (every longitude of 70..72 N is).
+  segments.push_back(B00Segment{{{70000000, -180000000, 0},
+                                 {70500000, -180000000, 5},
+                                 {71000000, -190000000, 5},
+                                 {71500000, 0, 5},
+                                 {72000000, 180000000, 5},
+                                 {72000000, 179999999, 5}}});
+  kxfix::TempDir t;
+  for (const auto order : {kx::ByteOrder::little, kx::ByteOrder::big}) {
+    kxfix::B00Options bo;
+    bo.order = order;
+    kxfix::write_b00(t / "c.b00", segments, bo);
+    kx::CoastFile f(order);
+    ASSERT_TRUE(f.open(t / "c.b00"));
+    for (const auto format : {kx::CoastFormat::a00, kx::CoastFormat::gen})
+      for (const int divisor : {1, 5})
+        for (const bool shift : {false, true}) {
+          // Inside: a band of latitudes and, shifted or not, of longitudes.
+          std::vector<std::pair<double, double>> asked_deg, asked_micro;
+          auto in_band = [](double lat, double lon) {
+            return (lat > -10 && lat < 10 && lon > 170 && lon < 190) ||
+                   (lat > 40 && lat < 50 && lon > -20 && lon < 0) || (lat >= 70 && lat <= 72);
+          };
+          kx::CoastWriter wd(format), wm(format);
+          kx::CoastWalker walk_deg;
+          kx::CoastWalkerMicro walk_micro;
+          std::string want, got(1 << 20, '\0');
+          char* at = got.data();
+          kx::CoastEntry e;
+          for (std::int64_t k = 0; f.entry(k, e) == kx::CoastStatus::ok && !kx::ends_by_count(e); ++k) {
+            kx::CoastPoints pts;
+            ASSERT_EQ(f.points(e, pts), kx::CoastStatus::ok);
+            kx::walk_segment(
+                pts, divisor, shift, walk_deg,
+                [&](double lat, double lon) {
+                  asked_deg.emplace_back(lat, lon);
+                  return in_band(lat, lon);
+                },
+                [&](double lat, double& lon, int pen) { wd.point(want, lat, lon, pen); });
+            kx::walk_segment_micro(
+                pts, divisor, shift, walk_micro,
+                [&](double lat, double lon) {
+                  asked_micro.emplace_back(lat, lon);
+                  return in_band(lat, lon);
+                },
+                [&](std::int64_t lat, std::int64_t& lon, int pen) {
+                  ASSERT_LT(at - got.data() + kx::CoastWriter::kPointRoom, got.size());
+                  at = wm.put(at, lat, lon, pen);
+                });
+          }
+          wd.finish(want);
+          got.resize(static_cast<std::size_t>(at - got.data()));
+          wm.finish(got);
+          const std::string what = std::string(order == kx::ByteOrder::big ? "big" : "little") + " divisor " +
+                                   std::to_string(divisor) + (shift ? " shifted" : "");
+          EXPECT_EQ(asked_micro, asked_deg) << what;
+          EXPECT_GT(want.size(), 1000u) << what;
+          EXPECT_EQ(got, want) << what;
+          EXPECT_EQ(walk_micro.state(), walk_deg.state()) << what;
+        }
+  }
 }
 
 }  // namespace

@@ -261,6 +261,14 @@ TEST(Shoreget, LongSegmentIsExtractedWhole) {
   ASSERT_EQ(lines.size(), 30001u);  // the last outside point, then every inside one
   EXPECT_EQ(lines.front(), " -25.000000   5.000000     0");
   EXPECT_EQ(lines.back(), " -25.000000  13.499900     5");
+  // The output spans several write blocks: every line whole and in order.
+  std::string want = " -25.000000   5.000000     0\n";
+  for (int lat = 10500000; lat < 13500000; lat += 100) {
+    char line[40];
+    std::snprintf(line, sizeof line, " -25.000000 %3d.%06d     5\n", lat / 1000000, lat % 1000000);
+    want += line;
+  }
+  EXPECT_EQ(kxfix::read_file(t / "x.a00"), want);
 }
 
 TEST(Shoreget, SawtoothPolygonOf110Vertices) {

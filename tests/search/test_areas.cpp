@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 
 #include "search/areas.hpp"
@@ -174,6 +176,87 @@ TEST(Ccpoly, LongitudesAbove180WithoutCrossingAreFolded) {
   EXPECT_EQ(r.s.vertices(0)[3], -160.0f);
   EXPECT_TRUE(r.s.inside(5.0f, -165.0f));
   EXPECT_FALSE(r.s.inside(5.0f, -175.0f));
+}
+
+TEST(Ccpoly, TrackPointBoxesHoldTheirAnswer) {
+  // Four polygons: a pentagon, a box across 180°, a circle of 50 vertices and
+  // a small box across 180°; tracks of small steps through them, and integers
+  // at the edges of what a float holds exactly, of the meridians where the
+  // test shifts longitudes, and of the int32 range.
+  std::string text = "-20 -30\n25 -10\n30 40\n-5 60\n-40 10\n99 999\n45 170\n45 -170\n35 -170\n35 170\n99 999\n";
+  for (int k = 0; k < 50; ++k) {
+    const double a = 2 * M_PI * k / 50;
+    text += std::to_string(50 + 5 * std::sin(a)) + " " + std::to_string(100 + 5 * std::cos(a)) + "\n";
+  }
+  text += "99 999\n60 179\n70 181\n99 999\n99 999\n";
+  auto r = run_poly(text);
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.s.npoly, 4);
+  std::vector<std::pair<std::int32_t, std::int32_t>> pts;
+  std::uint32_t x = 777;
+  auto rnd = [&x](std::int32_t n) {
+    x = x * 1664525u + 1013904223u;
+    return static_cast<std::int32_t>((x >> 4) % static_cast<std::uint32_t>(n));
+  };
+  for (auto [lat, lon] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+           {0, -300000}, {400000, 1650000}, {460000, 960000}, {620000, 1780000}, {400000, -1750000}}) {
+    for (int k = 0; k < 20000; ++k) {
+      pts.push_back({lat, lon});
+      lat += rnd(301) - 150;
+      lon += rnd(301) - 120;
+    }
+  }
+  // Long tracks along parallels, each across a meridian where a polygon
+  // shifts longitudes, out to longitudes no inventory should hold: a box
+  // taken over from one side of it would give the other side a wrong answer.
+  struct Run {
+    std::int32_t lat, lon, step;
+  };
+  for (Run t : {Run{0, 1000000, 1000}, Run{400000, -2200000, 300}, Run{400000, 1000000, -1000},
+                Run{400000, -1000000, 1000}, Run{650000, 1700000, 100}})
+    for (std::int32_t k = 0; k < 3000; ++k) pts.push_back({t.lat + rnd(11) - 5, t.lon + t.step * k});
+  // Steps of one unit across the sides of the box across 180°, each way.
+  struct Steps {
+    std::int32_t lat, lon, dlat, dlon;
+  };
+  for (Steps t : {Steps{400000, 1699950, 0, 1}, Steps{400000, 1700050, 0, -1}, Steps{400000, -1700050, 0, 1},
+                  Steps{400000, -1699950, 0, -1}, Steps{449950, 1750000, 1, 0}, Steps{350050, 1750000, -1, 0},
+                  Steps{450050, -1750000, -1, 0}, Steps{349950, -1750000, 1, 0}})
+    for (std::int32_t k = 0; k < 100; ++k) pts.push_back({t.lat + t.dlat * k, t.lon + t.dlon * k});
+  const std::int32_t edges[] = {0, -1, 1, 1800000, 1800001, -1800000, -1800001, 16777215, 16777216, -16777215,
+                                -16777216, 2147483647, -2147483647 - 1, 100000, 450000};
+  for (std::int32_t a : edges)
+    for (std::int32_t o : edges) pts.push_back({a, o});
+  // As a walk does: a point in the box takes its answer, any other point
+  // makes a new box.
+  int disagree = 0, boxes = 0;
+  kx::TrackCell cell;
+  for (auto [lat4, lon4] : pts) {
+    const bool want = r.s.inside(static_cast<float>(lat4) / 10000.0f, static_cast<float>(lon4) / 10000.0f);
+    if (cell.holds(lat4, lon4)) {
+      if (cell.in != want && ++disagree < 5) ADD_FAILURE() << "box taken over at " << lat4 << " " << lon4;
+      continue;
+    }
+    if (r.s.inside_track_point(lat4, lon4, cell) != want && ++disagree < 5) ADD_FAILURE() << lat4 << " " << lon4;
+    if (cell.lat_lo > cell.lat_hi) continue;
+    ++boxes;
+    // The box's corners and middle answer as the box does.
+    const std::int64_t mid_lat = (std::int64_t{cell.lat_lo} + cell.lat_hi) / 2;
+    const std::int64_t mid_lon = (std::int64_t{cell.lon_lo} + cell.lon_hi) / 2;
+    for (auto [a, o] : {std::pair<std::int64_t, std::int64_t>{cell.lat_lo, cell.lon_lo}, {cell.lat_lo, cell.lon_hi},
+                        {cell.lat_hi, cell.lon_lo}, {cell.lat_hi, cell.lon_hi}, {mid_lat, mid_lon}}) {
+      const bool at = r.s.inside(static_cast<float>(a) / 10000.0f, static_cast<float>(o) / 10000.0f);
+      if (at != cell.in && ++disagree < 5) ADD_FAILURE() << "box of " << lat4 << " " << lon4 << " at " << a << " " << o;
+    }
+  }
+  EXPECT_EQ(disagree, 0);
+  EXPECT_GT(boxes, 100);
+  // Unprepared polygons give the plain answer and no box.
+  kx::SearchAreas plain = r.s;
+  plain.slabs.clear();
+  kx::TrackCell none;
+  EXPECT_TRUE(plain.inside_track_point(400000, 1750000, none));
+  EXPECT_GT(none.lat_lo, none.lat_hi);
 }
 
 TEST(Ccpoly, InsideAgreesWithInPolyOnRandomPoints) {

@@ -232,3 +232,95 @@ TEST(TrackDetail, WithoutPolygonsNoSegmentIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walk point by point: each segment from the cursor, each point through
+// SearchAreas::inside.
+struct PlainMiles {
+  std::array<float, 6> miles{};
+  std::int64_t first = 0, last = 0;
+  std::uint64_t fetched = 0;
+};
+PlainMiles plain_miles(const kx::Inventory& inv, std::int64_t R, const kx::SearchAreas& areas) {
+  PlainMiles m;
+  const std::uint64_t before = inv.fetched();
+  bool inside = false, first_point = true;
+  std::int64_t last_out_pad = 0;
+  kx::Rec24Cursor cur(inv, R);
+  kx::Rec24 g;
+  while (cur.next(g)) {
+    if (areas.inside(static_cast<float>(g.lat) / 10000.0f, static_cast<float>(g.lon) / 10000.0f)) {
+      const float d = static_cast<float>(g.dist) / 10.0f;
+      m.miles[0] += d;
+      for (std::size_t c = 1; c < 6; ++c)
+        if (g.code[c] == '2' || g.code[c] == '3') m.miles[c] += d;
+      if (m.first == 0) m.first = first_point ? g.pad : last_out_pad;
+      m.last = g.pad;
+      inside = true;
+    } else {
+      if (inside) m.last = g.pad;
+      last_out_pad = g.pad;
+      inside = false;
+    }
+    first_point = false;
+  }
+  m.fetched = inv.fetched() - before;
+  return m;
+}
+
+TEST(TrackDetail, MilesInsideAsThePointByPointWalk) {
+  // Tracks wandering in and out of three polygons (one across 180°), along
+  // their edges and across the meridians, with mixed codes and distances;
+  // the last survey's list is cut off by the end of the file.
+  kx::SearchAreas areas;
+  std::istringstream text("0 0\n0 10\n10 10\n8 5\n10 0\n99 999\n-5 175\n5 -175\n99 999\n"
+                          "20 0\n25 3\n30 0\n25 -3\n99 999\n99 999\n");
+  kx::ListReader lr(text);
+  std::string why;
+  ASSERT_TRUE(kx::ccpoly(lr, areas, [](std::string_view) {}, why));
+  std::uint32_t x = 4242;
+  auto rnd = [&x](int n) {
+    x = x * 1664525u + 1013904223u;
+    return static_cast<int>((x >> 4) % static_cast<std::uint32_t>(n));
+  };
+  kxfix::Inventory24Spec spec;
+  const int starts[][2] = {{-20000, -20000}, {50000, 50000}, {0, 1740000}, {-30000, -1790000}, {240000, -10000},
+                           {100000, 0}, {50000, -1700000}};
+  const char* codes[] = {"122000", "133300", "100020", "300003"};
+  for (std::size_t i = 0; i < std::size(starts); ++i) {
+    kxfix::Survey24 s = track(0);
+    s.qrsc = "AA01000" + std::to_string(i);
+    std::int32_t lat = starts[i][0], lon = starts[i][1];
+    for (int k = 1; k <= 3000; ++k) {
+      s.segments.push_back({0, codes[rnd(4)], static_cast<std::int16_t>(rnd(40)), lat, lon, 7 * k});
+      // Along a parallel or a meridian now and then, as ships go.
+      const int mode = k / 500 % 3;
+      lat += mode == 1 ? 0 : rnd(201) - 100;
+      lon += mode == 2 ? 0 : rnd(201) - 90;
+    }
+    spec.surveys.push_back(s);
+  }
+  spec.surveys.back().end_record = false;
+  kxfix::TempDir dir;
+  auto w = kxfix::write_inventory24(dir / "i.inv", spec);
+  kx::Inventory inv;
+  ASSERT_TRUE(inv.open(dir / "i.inv", 24));
+  int with_miles = 0;
+  for (std::int32_t R : w.pointer) {
+    SCOPED_TRACE(R);
+    const PlainMiles want = plain_miles(inv, R, areas);
+    std::array<float, 6> miles{};
+    std::int64_t first = 0, last = 0;
+    const std::uint64_t before = inv.fetched();
+    kx::track_miles_inside(inv, R, areas, miles, first, last);
+    EXPECT_EQ(inv.fetched() - before, want.fetched);
+    EXPECT_EQ(miles, want.miles);
+    EXPECT_EQ(first, want.first);
+    EXPECT_EQ(last, want.last);
+    with_miles += want.miles[0] > 0;
+  }
+  EXPECT_GE(with_miles, 4);
+}
+
+}  // namespace

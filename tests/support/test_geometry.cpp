@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "support/geometry.hpp"
@@ -138,40 +141,47 @@ TEST(InPoly, ManyCrossingsNeedNoList) {
   EXPECT_FALSE(kx::in_poly(5.0f, 1.5f, -n, p.data()));    // between teeth
 }
 
-TEST(PolySlabs, AgreesWithInPolyEverywhere) {
-  // Polygons with shared vertex latitudes, a near-level edge, a dateline
-  // crossing and a self-crossing star; points on a fine lattice that includes
-  // every vertex latitude and longitude, plus NaN.
-  const std::vector<float> square = {0, 0, 0, 10, 10, 10, 10, 0};
-  const std::vector<float> dateline = {-5, 170, -5, 190, 5, 190, 5, 170};
-  const std::vector<float> level = {0, 0, 0, 10, 10.0004f, 10, 10, 0};
-  const std::vector<float> star = {0, 5, 10, 8, 3, 0, 3, 10, 10, 2, 6, 5, 6, 5.0f};
+// Polygons with shared vertex latitudes, a near-level edge, a dateline
+// crossing and a self-crossing star, a comb and a 50-vertex circle, each
+// with its signed count.
+struct TestPolygon {
+  std::vector<float> v;
+  int count;
+};
+std::vector<TestPolygon> test_polygons() {
   std::vector<float> comb;
   for (int i = 0; i < 20; ++i) comb.insert(comb.end(), {0.0f, 2.0f * i, 10.0f, 2.0f * i + 0.5f, 0.3f * i, 2.0f * i + 1.0f});
   comb.insert(comb.end(), {-1.0f, 40.0f, -1.0f, 0.0f});
   std::vector<float> circle;
   for (int k = 0; k < 50; ++k)
     circle.insert(circle.end(), {5 + 5 * std::sin(0.12566371f * static_cast<float>(k)), 5 + 5 * std::cos(0.12566371f * static_cast<float>(k))});
-  struct P {
-    const std::vector<float>* v;
-    int count;
-  } polys[] = {{&square, 4}, {&dateline, -4}, {&level, 4}, {&star, 7}, {&comb, -62}, {&circle, 50}};
-  for (const P& p : polys) {
+  return {{{0, 0, 0, 10, 10, 10, 10, 0}, 4},
+          {{-5, 170, -5, 190, 5, 190, 5, 170}, -4},
+          {{0, 0, 0, 10, 10.0004f, 10, 10, 0}, 4},
+          {{0, 5, 10, 8, 3, 0, 3, 10, 10, 2, 6, 5, 6, 5.0f}, 7},
+          {comb, -62},
+          {circle, 50}};
+}
+
+TEST(PolySlabs, AgreesWithInPolyEverywhere) {
+  // Points on a fine lattice that includes every vertex latitude and
+  // longitude, plus NaN.
+  for (const TestPolygon& p : test_polygons()) {
     SCOPED_TRACE(p.count);
-    const kx::PolySlabs slabs(p.count, p.v->data());
+    const kx::PolySlabs slabs(p.count, p.v.data());
     std::vector<float> lats, lons;
     for (float a = -2; a <= 12; a += 0.0625f) lats.push_back(a);
     for (float o = -5; o <= 45; o += 0.125f) lons.push_back(o);
-    for (std::size_t i = 0; i < p.v->size(); i += 2) {
-      lats.push_back((*p.v)[i]);
-      lons.push_back((*p.v)[i + 1]);
+    for (std::size_t i = 0; i < p.v.size(); i += 2) {
+      lats.push_back(p.v[i]);
+      lons.push_back(p.v[i + 1]);
     }
     lons.insert(lons.end(), {175, -175, 185, 365, -185});
     lats.push_back(std::nanf(""));
     int disagree = 0, in = 0;
     for (float lat : lats)
       for (float lon : lons) {
-        const bool want = kx::in_poly(lat, lon, p.count, p.v->data());
+        const bool want = kx::in_poly(lat, lon, p.count, p.v.data());
         in += want;
         if (slabs.inside(lat, lon) != want && ++disagree < 5) ADD_FAILURE() << lat << " " << lon;
       }
@@ -179,6 +189,98 @@ TEST(PolySlabs, AgreesWithInPolyEverywhere) {
     EXPECT_GT(in, 0);
   }
   EXPECT_FALSE(kx::PolySlabs().inside(0, 0));
+}
+
+// Points where the answer turns: on every edge (each end, and points along
+// it with the crossing longitude computed as in_poly computes it), a float
+// step either side of them, plus random points over and around the polygon.
+std::vector<Pt> testing_points(const TestPolygon& p, std::uint32_t seed) {
+  std::vector<Pt> pts;
+  const std::size_t n = p.v.size() / 2;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = (i + 1) % n;
+    const float lati = p.v[2 * i], loni = p.v[2 * i + 1], latj = p.v[2 * j], lonj = p.v[2 * j + 1];
+    std::vector<Pt> on = {{lati, loni}};
+    for (float t : {0.125f, 0.3f, 0.5f, 0.77f, 0.999f}) {
+      if (lati == latj) break;
+      const float lat = lati + t * (latj - lati);
+      const bool up = lati < latj;
+      const float latlo = up ? lati : latj, lonlo = up ? loni : lonj, lathi = up ? latj : lati, lonhi = up ? lonj : loni;
+      const float lon = lonhi == lonlo ? lonhi : lonlo + (lat - latlo) / ((lathi - latlo) / (lonhi - lonlo));
+      on.push_back({lat, lon});
+    }
+    for (Pt q : on)
+      for (float dlat : {-1.0f, 0.0f, 1.0f})
+        for (float dlon : {-1.0f, 0.0f, 1.0f})
+          pts.push_back({std::nextafter(q.lat, q.lat + dlat), std::nextafter(q.lon, q.lon + dlon)});
+  }
+  float lat_lo = p.v[0], lat_hi = p.v[0], lon_lo = p.v[1], lon_hi = p.v[1];
+  for (std::size_t i = 0; i < n; ++i) {
+    lat_lo = std::min(lat_lo, p.v[2 * i]);
+    lat_hi = std::max(lat_hi, p.v[2 * i]);
+    lon_lo = std::min(lon_lo, p.v[2 * i + 1]);
+    lon_hi = std::max(lon_hi, p.v[2 * i + 1]);
+  }
+  std::uint32_t x = seed;
+  auto next = [&x](float lo, float hi) {
+    x = x * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(x >> 8) / 16777216.0f;
+  };
+  for (int k = 0; k < 4000; ++k) pts.push_back({next(lat_lo - 1, lat_hi + 1), next(lon_lo - 1, lon_hi + 1)});
+  return pts;
+}
+
+TEST(PolySlabs, CellsHoldTheirAnswer) {
+  // The answer with a cell is in_poly's, the point lies in its cell, and
+  // in_poly gives the same answer at the cell's corners and inside it.
+  int empty = 0;
+  for (const TestPolygon& p : test_polygons()) {
+    SCOPED_TRACE(p.count);
+    const kx::PolySlabs slabs(p.count, p.v.data());
+    int disagree = 0, cells = 0;
+    for (Pt q : testing_points(p, 99)) {
+      const bool want = kx::in_poly(q.lat, q.lon, p.count, p.v.data());
+      kx::PolyCell c;
+      if (slabs.inside(q.lat, q.lon, c) != want && ++disagree < 5) ADD_FAILURE() << q.lat << " " << q.lon;
+      if (!(c.lat_lo < c.lat_hi && c.x_lo < c.x_hi)) {
+        ++empty;
+        continue;
+      }
+      ++cells;
+      const float x = slabs.shifted(q.lon);
+      ASSERT_TRUE(q.lat > c.lat_lo && q.lat <= c.lat_hi && x > c.x_lo && x <= c.x_hi) << q.lat << " " << q.lon;
+      // Corners (infinite sides cut at a distance), the middle, and the
+      // point's own latitude at the cell's longitude edges; probes hold the
+      // shifted longitude.
+      constexpr float kInf = std::numeric_limits<float>::infinity();
+      const float la0 = std::nextafter(std::max(c.lat_lo, -1000.0f), kInf), la1 = std::min(c.lat_hi, 1000.0f);
+      const float x0 = std::nextafter(std::max(c.x_lo, -1000.0f), kInf), x1 = std::min(c.x_hi, 1000.0f);
+      const Pt probes[] = {{la0, x0}, {la1, x1}, {la0, x1}, {la1, x0}, {la0 + (la1 - la0) / 2, x0 + (x1 - x0) / 2},
+                           {q.lat, x0}, {q.lat, x1}};
+      for (Pt r : probes) {
+        if (!(r.lat > c.lat_lo && r.lat <= c.lat_hi && r.lon > c.x_lo && r.lon <= c.x_hi)) continue;
+        // A longitude the test shifts to the probe's.
+        float lon = r.lon;
+        if (slabs.shifted(lon) != r.lon) lon = r.lon - 360.0f;
+        if (slabs.shifted(lon) != r.lon) continue;
+        if (kx::in_poly(r.lat, lon, p.count, p.v.data()) != want && ++disagree < 5)
+          ADD_FAILURE() << "cell of " << q.lat << " " << q.lon << " at " << r.lat << " " << lon;
+      }
+    }
+    EXPECT_EQ(disagree, 0);
+    EXPECT_GT(cells, 1000);
+  }
+  // Points on slanted edges have no cell.
+  EXPECT_GT(empty, 0);
+  // Vertices that are not finite numbers: in_poly's answer, no cell.
+  const float bad[] = {0, 0, 0, 10, std::nanf(""), 10, 10, 0};
+  const kx::PolySlabs slabs(4, bad);
+  for (Pt q : {Pt{5, 5}, Pt{5, 11}, Pt{-1, 5}}) {
+    kx::PolyCell c;
+    EXPECT_EQ(slabs.inside(q.lat, q.lon, c), kx::in_poly(q.lat, q.lon, 4, bad));
+    EXPECT_EQ(slabs.inside(q.lat, q.lon), kx::in_poly(q.lat, q.lon, 4, bad));
+    EXPECT_FALSE(c.lat_lo < c.lat_hi && c.x_lo < c.x_hi);
+  }
 }
 
 }  // namespace

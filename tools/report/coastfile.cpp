@@ -1,6 +1,7 @@
 #include "coastfile.hpp"
 
 #include <charconv>
+#include <cstring>
 
 namespace kx {
 
@@ -65,23 +66,73 @@ std::optional<CoastFormat> coast_format(std::string_view code) noexcept {
   return std::nullopt;
 }
 
-void CoastWriter::point(std::string& out, double lat, double& lon, int pen) {
-  if (lon > 180.0) lon -= 360.0;
+namespace coast_detail {
+
+namespace {
+
+constexpr std::uint64_t int_part_word(int v, bool neg) {
+  char c[5] = {' ', ' ', ' ', ' ', '.'};
+  int i = 3;
+  do {
+    c[i--] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (neg) c[i] = '-';  // v < 1000 leaves at least one column free
+  std::uint64_t w = 0;
+  for (int k = 4; k >= 0; --k) w = (w << 8) | static_cast<unsigned char>(c[k]);
+  return w;
+}
+
+constexpr IntPartTable make_int_parts() {
+  IntPartTable t{};
+  for (int v = 0; v < 1000; ++v) {
+    t.w[v] = int_part_word(v, false);
+    t.w[1000 + v] = int_part_word(v, true);
+  }
+  return t;
+}
+
+}  // namespace
+
+constinit const IntPartTable kIntParts = make_int_parts();
+
+}  // namespace coast_detail
+
+char* CoastWriter::open_segment(char* p) {
+  ++segments_;
+  if (segments_ != 1) {
+    std::memcpy(p, "END\n", 4);
+    p += 4;
+  }
+  if (number_blank_) *p++ = ' ';
+  p = std::to_chars(p, p + 11, segments_).ptr;
+  *p++ = '\n';
+  return p;
+}
+
+void CoastWriter::format_point(double lat, double lon, int pen) {
   fmt_.clear();
   if (format_ == CoastFormat::a00) {
     fmt_.F(lon, 11, 6).X(1).F(lat, 10, 6).I(pen, 6).ch('\n');
   } else {
     if (pen == 0) {
-      ++segments_;
-      if (segments_ != 1) fmt_.lit("END\n");
-      if (number_blank_) fmt_.ch(' ');
-      char num[16];
-      auto r = std::to_chars(num, num + sizeof num, segments_);
-      fmt_.lit(std::string_view(num, static_cast<std::size_t>(r.ptr - num))).ch('\n');
+      char head[24];
+      fmt_.lit(std::string_view(head, static_cast<std::size_t>(open_segment(head) - head)));
     }
     fmt_.F(lon, 11, 6).ch(',').F(lat, 10, 6).ch('\n');
   }
+}
+
+void CoastWriter::point(std::string& out, double lat, double& lon, int pen) {
+  if (lon > 180.0) lon -= 360.0;
+  format_point(lat, lon, pen);
   out.append(fmt_.view());
+}
+
+char* CoastWriter::put_any(char* p, std::int64_t lat, std::int64_t lon, int pen) {
+  format_point(static_cast<double>(lat) / 1e6, static_cast<double>(lon) / 1e6, pen);
+  std::memcpy(p, fmt_.view().data(), fmt_.size());
+  return p + fmt_.size();
 }
 
 void CoastWriter::finish(std::string& out) {

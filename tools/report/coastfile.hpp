@@ -10,8 +10,10 @@
 // come back as statuses for the caller to report in its own words.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +82,9 @@ class CoastPoints {
   CoastPoint operator[](std::int64_t i) const noexcept {
     return decode_coast_point(p_ + static_cast<std::size_t>(i) * kCoastUnitLen, order_);
   }
+  // The packed points and their byte order, for loops that decode in bulk.
+  const unsigned char* data() const noexcept { return p_; }
+  ByteOrder order() const noexcept { return order_; }
 
  private:
   const unsigned char* p_ = nullptr;
@@ -141,6 +146,48 @@ std::string_view coast_file_title(std::string_view file) noexcept;
 enum class CoastFormat { a00, gen };
 std::optional<CoastFormat> coast_format(std::string_view code) noexcept;
 
+namespace coast_detail {
+
+// The integer part of a position field and the point after it, right-aligned
+// in 4 columns ("  12." " -7." "-179."), as the bytes of a word in memory
+// order (5 used; little-endian hosts): entry v for the integer part v of a
+// non-negative position, entry 1000 + v for a negative one, v in 0..999. An
+// integer part that also fits in 3 columns begins with a blank.
+struct IntPartTable {
+  std::uint64_t w[2000];
+};
+extern const IntPartTable kIntParts;
+
+inline void store8(char* p, std::uint64_t w) noexcept { std::memcpy(p, &w, 8); }
+
+// Splits a position in microdegrees into the word of its integer part and the
+// word of its six decimals (bytes 0..5); false when the integer part has
+// more than 3 digits.
+[[gnu::always_inline]] inline bool position_words(std::int64_t v, std::uint64_t& ip_word,
+                                                  std::uint64_t& dec_word) noexcept {
+  const bool neg = v < 0;
+  const std::uint64_t u = fmt_detail::magnitude(v);
+  if (u >= 1000000000u) return false;
+  const std::uint32_t ip = static_cast<std::uint32_t>(u) / 1000000u;
+  const std::uint32_t fp = static_cast<std::uint32_t>(u) - ip * 1000000u;
+  ip_word = kIntParts.w[ip + (neg ? 1000u : 0u)];
+  dec_word = fmt_detail::ascii8(fp) >> 16;
+  return true;
+}
+
+// A pen code as an I6 field in bytes 0..5 of a word; false when it does not
+// fit in 6 columns.
+[[gnu::always_inline]] inline bool pen_word(int pen, std::uint64_t& w) noexcept {
+  const bool neg = pen < 0;
+  const std::uint64_t u = fmt_detail::magnitude(pen);
+  if (u >= (neg ? 100000u : 1000000u)) return false;
+  const int len = u == 0 ? 1 : fmt_detail::digit_count(u);
+  w = fmt_detail::field8(static_cast<std::uint32_t>(u), len, neg ? '-' : 0) >> 16;
+  return true;
+}
+
+}  // namespace coast_detail
+
 // Writes output points as text lines appended to a caller's buffer. VCT00:
 // longitude F11.6, blank, latitude F10.6, pen I6. Ungenerate: a point written
 // with pen 0 opens a new numbered segment ("END" first, except before the
@@ -148,22 +195,70 @@ std::optional<CoastFormat> coast_format(std::string_view code) noexcept;
 // long as the writer.
 class CoastWriter {
  public:
+  // The most bytes put() may store past its start (a point's lines and the
+  // slack of its word stores).
+  static constexpr std::size_t kPointRoom = 64;
+
   // number_blank: whether an ungenerate number line begins with a blank.
   explicit CoastWriter(CoastFormat f, bool number_blank = true) : format_(f), number_blank_(number_blank) {}
 
   // Writes one point. A longitude above 180 is folded by -360 in the
   // caller's variable, so the caller keeps the written value.
   void point(std::string& out, double lat, double& lon, int pen);
+  // The same for a point in microdegrees, written at p, which must have
+  // kPointRoom bytes of room; returns the end of the lines written. A
+  // longitude above 180000000 is folded by -360000000 in the caller's
+  // variable. The bytes are those point() writes for lat / 1e6 and lon / 1e6:
+  // such a quotient scaled back by 1e6 rounds to the integer itself, so the
+  // fields are built from the integers directly, one line per call with no
+  // check per field; positions whose integer part does not fit 3 digits
+  // take the general formatter.
+  char* put(char* p, std::int64_t lat, std::int64_t& lon, int pen);
   // Closes the output: "END" twice for ungenerate, nothing for VCT00.
   void finish(std::string& out);
   int segments() const noexcept { return segments_; }
 
  private:
+  // Counts a new ungenerate segment and writes its opening lines at p;
+  // returns their end (at most 16 bytes on).
+  char* open_segment(char* p);
+  // The lines of a point (its longitude already folded) into fmt_.
+  void format_point(double lat, double lon, int pen);
+  [[gnu::noinline]] char* put_any(char* p, std::int64_t lat, std::int64_t lon, int pen);
+
   CoastFormat format_;
   bool number_blank_;
   int segments_ = 0;
   Fmt fmt_;
 };
+
+[[gnu::always_inline]] inline char* CoastWriter::put(char* p, std::int64_t lat, std::int64_t& lon, int pen) {
+  if (lon > 180000000) lon -= 360000000;
+  if constexpr (std::endian::native == std::endian::little) {
+    using coast_detail::store8;
+    std::uint64_t lon_ip, lon_dec, lat_ip, lat_dec, pen6 = 0;
+    const bool a00 = format_ == CoastFormat::a00;
+    if (coast_detail::position_words(lon, lon_ip, lon_dec) && coast_detail::position_words(lat, lat_ip, lat_dec) &&
+        (lat_ip & 0xFF) == ' ' && (!a00 || coast_detail::pen_word(pen, pen6))) {
+      if (!a00 && pen == 0) p = open_segment(p);
+      // Overlapping word stores, each after the last one's used bytes:
+      // longitude (4 columns, point, 6 decimals), the separator with the
+      // latitude's 3 columns and point, its decimals, then the pen and the
+      // newline (VCT00) or the newline alone.
+      store8(p, lon_ip);
+      store8(p + 5, lon_dec);
+      store8(p + 11, a00 ? lat_ip : (lat_ip & ~std::uint64_t{0xFF}) | ',');
+      store8(p + 16, lat_dec);
+      if (a00) {
+        store8(p + 22, pen6 | (std::uint64_t{'\n'} << 48));
+        return p + 29;
+      }
+      store8(p + 22, '\n');
+      return p + 23;
+    }
+  }
+  return put_any(p, lat, lon, pen);
+}
 
 // The pen rules of an extraction. Points come in file order, only those of
 // the chosen resolution; the state and the previous point carry over from
@@ -178,12 +273,14 @@ class CoastWriter {
 //     is written with pen 0, then this point with 30030 (the line is drawn
 //     to its first point outside); state -30030.
 //   outside, pen != 0 otherwise: nothing; state -1.
-class CoastWalker {
+// Coord is the type of the positions: degrees (double) or microdegrees.
+template <class Coord>
+class BasicCoastWalker {
  public:
   // out(lat, lon, pen) writes one point and may fold lon in place; the
   // folded value is what the next point sees as its previous one.
   template <class Out>
-  void step(double lat, double lon, int pen, bool inside, Out&& out) {
+  void step(Coord lat, Coord lon, int pen, bool inside, Out&& out) {
     if (inside) {
       if (pen != 0) {
         if (state_ == 0 || state_ == -1) {
@@ -219,8 +316,11 @@ class CoastWalker {
  private:
   int state_ = -1;
   bool has_prev_ = false;
-  double plat_ = 0, plon_ = 0;
+  Coord plat_ = 0, plon_ = 0;
 };
+
+using CoastWalker = BasicCoastWalker<double>;
+using CoastWalkerMicro = BasicCoastWalker<std::int64_t>;
 
 // Walks one segment's points through the walker: points whose pen code the
 // divisor does not divide are skipped entirely; coordinates become degrees
@@ -238,6 +338,42 @@ void walk_segment(const CoastPoints& pts, int divisor, bool shift360, CoastWalke
     if (shift360 && lon < 0.0) lon += 360.0;
     walker.step(lat, lon, pt.pencode, inside(lat, lon), out);
   }
+}
+
+namespace coast_detail {
+
+template <ByteOrder Order, class Inside, class Out>
+void walk_micro(const unsigned char* p, std::int64_t n, int divisor, bool shift360, CoastWalkerMicro& walker,
+                Inside& inside, Out& out) {
+  const unsigned char* const end = p + static_cast<std::size_t>(n) * kCoastUnitLen;
+  for (; p != end; p += kCoastUnitLen) {
+    const CoastPoint pt = decode_coast_point(p, Order);
+    // Every pen code is in the resolution of divisor 1: no division then.
+    if (divisor != 1 && !pen_in_resolution(pt.pencode, divisor)) continue;
+    const double lat = pt.lat / 1e6;
+    double lon = pt.lon / 1e6;
+    std::int64_t micro_lon = pt.lon;
+    if (shift360 && pt.lon < 0) {
+      lon += 360.0;
+      micro_lon += 360000000;
+    }
+    walker.step(pt.lat, micro_lon, pt.pencode, inside(lat, lon), out);
+  }
+}
+
+}  // namespace coast_detail
+
+// walk_segment in microdegrees: the walker and out(lat, lon, pen) get the
+// points' integers (the longitude with 360000000 added where walk_segment
+// adds 360), while inside(lat, lon) gets the very degrees walk_segment gives
+// it. The points are decoded in a loop made for their byte order.
+template <class Inside, class Out>
+void walk_segment_micro(const CoastPoints& pts, int divisor, bool shift360, CoastWalkerMicro& walker,
+                        Inside&& inside, Out&& out) {
+  if (pts.order() == ByteOrder::little)
+    coast_detail::walk_micro<ByteOrder::little>(pts.data(), pts.size(), divisor, shift360, walker, inside, out);
+  else
+    coast_detail::walk_micro<ByteOrder::big>(pts.data(), pts.size(), divisor, shift360, walker, inside, out);
 }
 
 }  // namespace kx

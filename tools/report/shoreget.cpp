@@ -1,5 +1,6 @@
 #include "shoreget.hpp"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ namespace kx {
 namespace {
 
 constexpr int kMaxVertices = 110;
-constexpr std::size_t kOutBlock = 1 << 16;
+constexpr std::size_t kOutBlock = 1 << 18;
 constexpr std::string_view kBadPolygon = "ERROR, Bad Polygon on Command Line!";
 
 // The command line, checked.
@@ -74,21 +75,25 @@ void trace_args(std::ostream& os, const ShoreArgs& r) {
   for (int i = 0; i < r.nvert; ++i) item_line(os, r.vert[2 * i], r.vert[2 * i + 1]);
 }
 
-// The open run: files, polygon and output buffer.
+// The open run: files, polygon and output block. Lines are written straight
+// into the block, which goes to the file whole once kOutBlock bytes are in
+// it (large enough that the output file passes it on without copying).
 struct ShoreRun {
+  ShoreRun(ToolContext& c, ShoreArgs& a) : ctx(c), args(a) {}
   ToolContext& ctx;
   ShoreArgs& args;
   CoastFile coast;
   OutFile out;
-  std::string buf;
+  std::string block = std::string(kOutBlock + CoastWriter::kPointRoom, '\0');
+  std::size_t used = 0;  // bytes of block holding lines
   Box limits;
   int count = 0;  // signed vertex count: negative when the polygon crosses 180°
 
-  // Writes what is buffered and closes the output, so an error stop keeps
-  // every line made so far; false when the output could not be written.
+  // Writes what is in the block and closes the output, so an error stop
+  // keeps every line made so far; false when the output could not be written.
   bool close_output() {
-    out.write(buf);
-    buf.clear();
+    out.write(std::string_view(block.data(), used));
+    used = 0;
     return out.close();
   }
   [[noreturn]] void fail_write() {
@@ -118,24 +123,39 @@ void save_coast(ShoreRun& run, CoastFormat format) {
   const bool shift = run.limits.flag == 'y';
   const Box& box = run.limits;
   CoastWriter writer(format);
-  CoastWalker walker;
+  CoastWalkerMicro walker;
   // Every point of the file inside the search box meets the polygon test,
-  // so the polygon is prepared once (same answers as in_poly).
+  // so the polygon is prepared once (same answers as in_poly). Neighbouring
+  // points mostly share their answer: the cell of the last point tested
+  // answers the points after it that fall in it.
   const PolySlabs polygon(run.count, run.args.vert);
-  auto inside = [&polygon](double lat, double lon) {
-    return polygon.inside(static_cast<float>(lat), static_cast<float>(lon));
+  PolyCell cell;
+  bool cell_in = false;
+  auto inside = [&](double lat, double lon) {
+    const float y = static_cast<float>(lat), x = static_cast<float>(lon);
+    const float sx = polygon.shifted(x);
+    if (y > cell.lat_lo && y <= cell.lat_hi && sx > cell.x_lo && sx <= cell.x_hi) return cell_in;
+    cell_in = polygon.inside(y, x, cell);
+    return cell_in;
   };
-  auto emit = [&run, &writer](double lat, double& lon, int pen) {
-    writer.point(run.buf, lat, lon, pen);
-    if (run.buf.size() >= kOutBlock) {
-      run.out.write(run.buf);
-      run.buf.clear();
+  char* const first = run.block.data();
+  char* const full = first + kOutBlock;
+  char* at = first + run.used;
+  auto emit = [&](std::int64_t lat, std::int64_t& lon, int pen) {
+    at = writer.put(at, lat, lon, pen);
+    if (at >= full) {
+      run.out.write(std::string_view(first, static_cast<std::size_t>(at - first)));
+      at = first;
     }
+  };
+  auto fail_header = [&] {
+    run.used = static_cast<std::size_t>(at - first);
+    run.fail_header();
   };
 
   CoastEntry e;
   for (std::int64_t k = 0;; ++k) {
-    if (run.coast.entry(k, e) != CoastStatus::ok) run.fail_header();
+    if (run.coast.entry(k, e) != CoastStatus::ok) fail_header();
     if (ends_by_count(e)) break;
     const float top = static_cast<float>(e.top / 1e6);
     const float bot = static_cast<float>(e.bot / 1e6);
@@ -147,10 +167,14 @@ void save_coast(ShoreRun& run, CoastFormat format) {
     }
     if (!(bot < box.north && top > box.south && right > box.west && left < box.east)) continue;
     CoastPoints pts;
-    if (run.coast.points(e, pts) != CoastStatus::ok) run.fail_header();
-    walk_segment(pts, r, shift, walker, inside, emit);
+    if (run.coast.points(e, pts) != CoastStatus::ok) fail_header();
+    walk_segment_micro(pts, r, shift, walker, inside, emit);
   }
-  writer.finish(run.buf);
+  std::string tail;  // the closing lines: a few bytes, within the block's room
+  writer.finish(tail);
+  std::memcpy(at, tail.data(), tail.size());
+  at += tail.size();
+  run.used = static_cast<std::size_t>(at - first);
 }
 
 }  // namespace
@@ -162,7 +186,7 @@ void shoreget(ToolContext& ctx) {
   const bool trace = starts_with(args.outname, "DEBUG");
   if (trace) trace_args(ctx.out, args);
 
-  ShoreRun run{ctx, args, CoastFile(), OutFile(), std::string(), Box(), 0};
+  ShoreRun run(ctx, args);
   if (trace) item_line(ctx.out, "open coastlines file:", args.coastdir, args.coastfile);
   if (!run.coast.open(args.coastdir + args.coastfile))
     fail(ctx, "Sorry, I did not find the Coastline File", "KORVAN SETUP ERROR!");
@@ -171,7 +195,6 @@ void shoreget(ToolContext& ctx) {
   if (trace) item_line(ctx.out, "open output file:", args.outdir, args.outname);
 
   make_polygon(run);
-  run.buf.reserve(kOutBlock + 256);
   save_coast(run, format);
   run.coast.close();
   if (!run.close_output()) run.fail_write();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "support/fields.hpp"
 #include "support/format.hpp"
@@ -135,6 +136,82 @@ bool ccpoly(ListReader& reader, SearchAreas& s, const EchoLine& echo, std::strin
   fixpoly(s);
   for (int p = 0; p < s.npoly; ++p) s.slabs.emplace_back(s.count(p), s.vertices(p));
   return true;
+}
+
+namespace {
+
+// Integers of at most 24 bits, which a float holds exactly: the track point
+// boxes keep to them, so that float(i) / 10000 is one correctly rounded
+// division of i.
+constexpr std::int64_t kExactInt = (std::int64_t{1} << 24) - 1;
+
+// Narrows lo..hi to integers i whose degrees float(i) / 10000, shifted as
+// the polygon test shifts them (s is 0, 360 or -360, added in single
+// precision), lie in (a, b]. The range may keep fewer of them, never another:
+// the shifted degrees never decrease as i grows, so a bound that passes the
+// test itself holds for every integer beyond it.
+void keep_between(float a, float b, float s, std::int64_t& lo, std::int64_t& hi) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  auto degrees = [s](std::int64_t i) { return static_cast<float>(i) / 10000.0f + s; };
+  auto whole = [](double v) { return std::clamp(v, -2.0 * kExactInt, 2.0 * kExactInt); };
+  if (!(a < b)) {
+    lo = 1;
+    hi = 0;
+    return;
+  }
+  // A first guess in double precision, then steps to a bound that passes.
+  constexpr int kSteps = 8;
+  if (a > -kInf) {
+    lo = std::max(lo, static_cast<std::int64_t>(std::ceil(whole((static_cast<double>(a) - s) * 10000.0))));
+    for (int k = 0; k < kSteps && lo <= hi && !(degrees(lo) > a); ++k) ++lo;
+    if (lo <= hi && !(degrees(lo) > a)) hi = lo - 1;
+  }
+  if (b < kInf) {
+    hi = std::min(hi, static_cast<std::int64_t>(std::floor(whole((static_cast<double>(b) - s) * 10000.0))));
+    for (int k = 0; k < kSteps && lo <= hi && !(degrees(hi) <= b); ++k) --hi;
+    if (lo <= hi && !(degrees(hi) <= b)) lo = hi + 1;
+  }
+}
+
+}  // namespace
+
+bool SearchAreas::inside_track_point(std::int32_t lat4, std::int32_t lon4, TrackCell& cell) const {
+  const float lat = static_cast<float>(lat4) / 10000.0f, lon = static_cast<float>(lon4) / 10000.0f;
+  cell = TrackCell{};
+  if (slabs.size() != static_cast<std::size_t>(npoly)) return inside(lat, lon);
+  std::int64_t lat_lo = -kExactInt, lat_hi = kExactInt, lon_lo = -kExactInt, lon_hi = kExactInt;
+  bool in = false;
+  for (int p = 0; p < npoly && !in; ++p) {
+    const PolySlabs& poly = slabs[static_cast<std::size_t>(p)];
+    PolyCell c;
+    in = poly.inside(lat, lon, c);
+    keep_between(c.lat_lo, c.lat_hi, 0.0f, lat_lo, lat_hi);
+    // The polygon test shifts the longitude on one side of a meridian (see
+    // PolySlabs::shifted); the box keeps to the point's side.
+    float shift = 0.0f;
+    if (count(p) < 1) {
+      if (lon4 < 0) {
+        shift = 360.0f;
+        lon_hi = std::min<std::int64_t>(lon_hi, -1);
+      } else {
+        lon_lo = std::max<std::int64_t>(lon_lo, 0);
+      }
+    } else if (lon4 > 1800000) {
+      shift = -360.0f;
+      lon_lo = std::max<std::int64_t>(lon_lo, 1800001);
+    } else {
+      lon_hi = std::min<std::int64_t>(lon_hi, 1800000);
+    }
+    keep_between(c.x_lo, c.x_hi, shift, lon_lo, lon_hi);
+  }
+  if (lat_lo <= lat_hi && lon_lo <= lon_hi) {
+    cell.lat_lo = static_cast<std::int32_t>(lat_lo);
+    cell.lat_hi = static_cast<std::int32_t>(lat_hi);
+    cell.lon_lo = static_cast<std::int32_t>(lon_lo);
+    cell.lon_hi = static_cast<std::int32_t>(lon_hi);
+    cell.in = in;
+  }
+  return in;
 }
 
 bool id10mat(const SearchAreas& s, const BlockSquares& survey) {

@@ -22,6 +22,18 @@ namespace kx {
 
 constexpr int kMaxSquareList = 648;
 
+// A box of track points, in ten-thousandths of a degree as the inventory
+// keeps them (bounds included), where the search areas give the same answer
+// in: a walk along a track answers its next points from it while they stay
+// inside, with no arithmetic. The default box is empty.
+struct TrackCell {
+  std::int32_t lat_lo = 1, lat_hi = 0, lon_lo = 1, lon_hi = 0;
+  bool in = false;
+  bool holds(std::int32_t lat4, std::int32_t lon4) const {
+    return lat4 >= lat_lo && lat4 <= lat_hi && lon4 >= lon_lo && lon4 <= lon_hi;
+  }
+};
+
 // A box as the searches start it: 90, -90, -180, 180 with flag blank (the
 // first point then starts it).
 inline Box start_box() {
@@ -64,6 +76,10 @@ struct SearchAreas {
     }
     return false;
   }
+  // The answer for a track point given in ten-thousandths of a degree (taken
+  // as float(lat4) / 10000 degrees, and so for lon4), and in cell the point's
+  // box (empty when the polygons give none).
+  bool inside_track_point(std::int32_t lat4, std::int32_t lon4, TrackCell& cell) const;
   // The stored vertices as Search Results vertex lines (1-based numbers).
   template <typename F>
   void for_each_vertex(F f) const {

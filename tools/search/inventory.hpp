@@ -59,6 +59,16 @@ class Inventory {
   }
   std::uint64_t fetched() const noexcept { return fetched_; }
   void reset_fetched() noexcept { fetched_ = 0; }
+  // Records n, n + 1, ... to the end of the file as one run of bytes, with
+  // their number in records (0 and nullptr when n is outside the file). No
+  // fetch is counted: a walk through the run counts its own (count_fetches),
+  // once at its end rather than record by record.
+  const unsigned char* run_from(std::int64_t n, std::int64_t& records) const noexcept {
+    const unsigned char* p = file_.record(n);
+    records = p ? file_.count() - n + 1 : 0;
+    return p;
+  }
+  void count_fetches(std::uint64_t k) const noexcept { fetched_ += k; }
 
  private:
   RecordFile file_;
@@ -176,6 +186,42 @@ inline void decode_rec24(const unsigned char* p, Rec24& out) noexcept {
   out.pad = load_be_i32(p + 20);
 }
 inline bool is_segment_end(std::string_view code) noexcept { return code == "999999"; }
+
+// A segment record read in place in the mapped file: each field is decoded
+// when asked for, so a walk loads only the fields it uses.
+struct Rec24View {
+  const unsigned char* p;
+  std::int32_t date() const noexcept { return load_be_i32(p); }
+  std::string_view code() const noexcept { return std::string_view(reinterpret_cast<const char*>(p + 4), 6); }
+  std::int16_t dist() const noexcept { return load_be_i16(p + 10); }
+  std::int32_t lat() const noexcept { return load_be_i32(p + 12); }
+  std::int32_t lon() const noexcept { return load_be_i32(p + 16); }
+  std::int32_t pad() const noexcept { return load_be_i32(p + 20); }
+};
+
+// Calls f(Rec24View) for each segment of the block at R: the records a
+// Rec24Cursor gives, from R+91 up to the end record or the end of the file.
+// The fetches are counted as the cursor's walk counts them (the end record,
+// or the fetch past the end of the file, included). Inline and without a
+// bounds check per record: a polygon search walks every segment this way.
+template <typename F>
+void for_each_segment24(const Inventory& inv, std::int64_t R, F&& f) {
+  std::int64_t n = 0;
+  const unsigned char* p = inv.run_from(R + kBlkSegments, n);
+  if (inv.record_length() != kRec24Len) n = 0;
+  // Ask early for the records a little further on: the walk runs through the
+  // mapped file in order, and the processor's own prefetch stops at each
+  // page boundary.
+  constexpr std::int64_t kAhead = 64;
+  std::int64_t k = 0;
+  for (; k < n; ++k, p += kRec24Len) {
+    const Rec24View g{p};
+    if (is_segment_end(g.code())) break;
+    if (k + kAhead < n) __builtin_prefetch(p + kAhead * kRec24Len);
+    f(g);
+  }
+  inv.count_fetches(static_cast<std::uint64_t>(k) + 1);
+}
 
 // Walks the segment records of the block at R from R+91 on. next() gives the
 // next segment and false at the end record or at the end of the file (a list

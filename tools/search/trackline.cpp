@@ -44,29 +44,35 @@ bool TracklineDatabase::extra_filter(const SearchRun& run, const SurveyHead& s, 
 
 void track_miles_inside(const Inventory& inv, std::int64_t R, const SearchAreas& areas, std::array<float, 6>& miles,
                         std::int64_t& first, std::int64_t& last) {
-  miles.fill(0.0f);
-  first = last = 0;
+  // Kept in locals through the walk, so that no store to the caller's
+  // variables stands between one segment and the next.
+  std::array<float, 6> m{};
+  std::int64_t in_first = 0, in_last = 0, last_out_pad = 0;
   bool inside = false, first_point = true;
-  std::int64_t last_out_pad = 0;
-  Rec24Cursor cur(inv, R);
-  Rec24 g;
-  while (cur.next(g)) {
-    const float lat = static_cast<float>(g.lat) / 10000.0f, lon = static_cast<float>(g.lon) / 10000.0f;
-    if (areas.inside(lat, lon)) {
-      const float d = static_cast<float>(g.dist) / 10.0f;
-      miles[0] += d;
+  // Consecutive points of a track mostly fall in the same box, where the
+  // answer is known.
+  TrackCell cell;
+  for_each_segment24(inv, R, [&](Rec24View g) {
+    const std::int32_t pad = g.pad(), lat4 = g.lat(), lon4 = g.lon();
+    if (cell.holds(lat4, lon4) ? cell.in : areas.inside_track_point(lat4, lon4, cell)) {
+      const float d = static_cast<float>(g.dist()) / 10.0f;
+      const std::string_view code = g.code();
+      m[0] += d;
       for (std::size_t c = 1; c < 6; ++c)
-        if (g.code[c] == '2' || g.code[c] == '3') miles[c] += d;
-      if (first == 0) first = first_point ? g.pad : last_out_pad;
-      last = g.pad;
+        if (code[c] == '2' || code[c] == '3') m[c] += d;
+      if (in_first == 0) in_first = first_point ? pad : last_out_pad;
+      in_last = pad;
       inside = true;
     } else {
-      if (inside) last = g.pad;
-      last_out_pad = g.pad;
+      if (inside) in_last = pad;
+      last_out_pad = pad;
       inside = false;
     }
     first_point = false;
-  }
+  });
+  miles = m;
+  first = in_first;
+  last = in_last;
 }
 
 bool track_detail(const Inventory& inv, std::int64_t R, const SearchAreas& areas, const std::array<int, 12>& para,
