@@ -8,7 +8,6 @@
 
 #include "common/core/exception.hpp"
 #include "common/core/rounding.hpp"
-#include "download/records.hpp"
 #include "grid/convert.hpp"
 #include "support/fields.hpp"
 #include "viewer/core/formats.hpp"
@@ -202,27 +201,6 @@ void DecodeXyzLine(std::string_view line, std::int64_t recNo, std::uint8_t delim
 }
 
 // ---- Binary records -----------------------------------------------------------
-
-void DecodeB93(const unsigned char* p, kx::ByteOrder order, WorkRec& r) noexcept {
-  kx::Rec93 rec;
-  kx::decode_b93(p, rec, order);
-  r.Label = {};
-  r.Lat = rec.lat;
-  r.Lon = rec.lon;
-  r.Value = rec.value == std::numeric_limits<std::int32_t>::min() ? std::numeric_limits<std::int32_t>::max()
-                                                                  : -rec.value;
-  r.Code = rec.code;
-}
-
-void DecodeM93(const unsigned char* p, kx::ByteOrder order, WorkRec& r) noexcept {
-  kx::Rec93 rec;
-  kx::decode_m93(p, rec, order);
-  r.Label = {};
-  r.Lat = rec.lat;
-  r.Lon = rec.lon;
-  r.Value = -rec.value;
-  r.Code = kCodeValue;
-}
 
 void DecodeXyzInt(const unsigned char* p, kx::ByteOrder order, std::int32_t factor, WorkRec& r, std::int64_t recNo) {
   r.Label = {};
@@ -465,6 +443,111 @@ bool RecordReader::Next(WorkRec& r) {
       return true;
     }
     default: return false;
+  }
+}
+
+// ---- The input scan's pass ------------------------------------------------------
+
+namespace {
+
+constexpr std::int64_t kScanBlock = 4096;
+
+void ScanOne(const WorkRec& w, bool grow, kg::TLatLonLimits& box, kg::LimitsState& ls, std::int32_t& lo,
+             std::int32_t& hi) noexcept {
+  if (grow) kg::UpdateLimits(w.Lat, w.Lon, box, 1, 0, ls);
+  if (w.Code == kCodeValue) {
+    lo = std::min(lo, w.Value);
+    hi = std::max(hi, w.Value);
+  }
+}
+
+// Bounds of records [first, end) of a run: latitudes, longitudes (as a
+// 0..360 box keeps them when East), and the plain values' range, merged
+// into lo and hi. Branch-free, so that mixed codes cost no misprediction.
+template <bool East, class Run>
+void BlockBounds(const Run& run, std::int64_t first, std::int64_t end, std::int32_t (&b)[4], std::int32_t& lo,
+                 std::int32_t& hi) noexcept {
+  std::int32_t latMin = INT32_MAX, latMax = INT32_MIN, lonMin = INT32_MAX, lonMax = INT32_MIN;
+  std::int32_t l = lo, h = hi;
+  WorkRec w;
+  for (std::int64_t k = first; k < end; ++k) {
+    run.Prefetch(k);
+    run.Get(k, w);
+    latMin = std::min(latMin, w.Lat);
+    latMax = std::max(latMax, w.Lat);
+    const std::int32_t x = East && w.Lon < 0 ? w.Lon + 360000000 : w.Lon;
+    lonMin = std::min(lonMin, x);
+    lonMax = std::max(lonMax, x);
+    const std::int32_t plain = -static_cast<std::int32_t>(w.Code == kCodeValue);  // all ones or zero
+    l = std::min(l, (w.Value & plain) | (INT32_MAX & ~plain));
+    h = std::max(h, (w.Value & plain) | (INT32_MIN & ~plain));
+  }
+  b[0] = latMin;
+  b[1] = latMax;
+  b[2] = lonMin;
+  b[3] = lonMax;
+  lo = l;
+  hi = h;
+}
+
+// ScanRecords' pass over a run: the bounds of each block merged into the
+// box at once where that gives what growing it record by record would,
+// else the block's records grown one by one.
+template <class Run>
+void ScanRun(const Run& run, bool grow, kg::TLatLonLimits& box, kg::LimitsState& ls, ScanTotals& t) {
+  constexpr std::int32_t k360 = 360000000, k180 = 180000000;
+  std::int32_t lo = t.Lo, hi = t.Hi;
+  WorkRec w;
+  std::int64_t i = 0;
+  if (grow && box.Kind == 0) {  // the first position starts the box
+    run.Get(0, w);
+    ScanOne(w, grow, box, ls, lo, hi);
+    i = 1;
+  }
+  while (i < run.Count) {
+    const std::int64_t end = std::min(run.Count, i + kScanBlock);
+    const bool east = grow && box.Is0360 == 1;
+    std::int32_t b[4];
+    if (east) BlockBounds<true>(run, i, end, b, lo, hi);
+    else BlockBounds<false>(run, i, end, b, lo, hi);
+    if (grow) {
+      box.Top = std::max(box.Top, b[1]);
+      box.Bottom = std::min(box.Bottom, b[0]);
+      if (!(ls.CrossedZero && ls.Crossed180)) {
+        const std::int64_t span = std::int64_t{std::max({box.Left, box.Right, b[3]})} - std::min({box.Left, box.Right, b[2]});
+        if (span <= k180) {
+          box.Left = std::min(box.Left, b[2]);
+          box.Right = std::max(box.Right, b[3]);
+          run.Get(end - 1, w);
+          const std::int32_t x = east && w.Lon < 0 ? w.Lon + k360 : w.Lon;
+          ls.OldLon = x > k180 ? x - k360 : x;
+        } else {
+          for (std::int64_t k = i; k < end; ++k) {
+            run.Get(k, w);
+            kg::UpdateLimits(w.Lat, w.Lon, box, 1, 0, ls);
+          }
+        }
+      }
+    }
+    i = end;
+  }
+  t.Count += run.Count;
+  t.Lo = lo;
+  t.Hi = hi;
+}
+
+}  // namespace
+
+void ScanRecords(RecordReader& reader, bool growExtent, kg::TLatLonLimits& extent, ScanTotals& t,
+                 bool recordByRecord) {
+  kg::LimitsState limits;
+  if (!recordByRecord &&
+      reader.TakeSurveyRun([&](const auto& run) { ScanRun(run, growExtent, extent, limits, t); }))
+    return;
+  WorkRec w;
+  while (reader.Next(w)) {
+    ++t.Count;
+    ScanOne(w, growExtent, extent, limits, t.Lo, t.Hi);
   }
 }
 

@@ -14,12 +14,16 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
+#include "common/core/latlon.hpp"
+#include "download/records.hpp"
 #include "grid/grd98.hpp"
 #include "support/endian.hpp"
 #include "support/recfile.hpp"
+#include "viewer/core/formats.hpp"
 
 namespace kv {
 
@@ -73,9 +77,29 @@ void DecodeHyd93Line(std::string_view line, std::int64_t recNo, WorkRec& r);
 void DecodeMgd77Line(std::string_view line, std::int64_t recNo, std::uint8_t param, std::int32_t limit, WorkRec& r);
 void DecodeXyzLine(std::string_view line, std::int64_t recNo, std::uint8_t delim, std::int32_t factor, WorkRec& r);
 
-// Binary records.
-void DecodeB93(const unsigned char* p, kx::ByteOrder order, WorkRec& r) noexcept;
-void DecodeM93(const unsigned char* p, kx::ByteOrder order, WorkRec& r) noexcept;
+// Binary records. Inline, so that a loop with a constant byte order
+// compiles to plain loads (byte swaps for the other order).
+inline void WorkFrom93(const kx::Rec93& rec, std::int32_t value, std::int32_t code, WorkRec& r) noexcept {
+  r.Label = {};
+  r.Lat = rec.lat;
+  r.Lon = rec.lon;
+  r.Value = value;
+  r.Code = code;
+}
+inline void DecodeB93(const unsigned char* p, kx::ByteOrder order, WorkRec& r) noexcept {
+  kx::Rec93 rec;
+  kx::decode_b93(p, rec, order);
+  // The one depth whose negation leaves int32 saturates.
+  const std::int32_t value = rec.value == std::numeric_limits<std::int32_t>::min()
+                                 ? std::numeric_limits<std::int32_t>::max()
+                                 : -rec.value;
+  WorkFrom93(rec, value, rec.code, r);
+}
+inline void DecodeM93(const unsigned char* p, kx::ByteOrder order, WorkRec& r) noexcept {
+  kx::Rec93 rec;
+  kx::decode_m93(p, rec, order);
+  WorkFrom93(rec, -rec.value, kCodeValue, r);
+}
 // Integer XYZ: a value beyond int32 after the factor (INT32_MIN × -1)
 // throws a conversion error naming record `recNo`.
 void DecodeXyzInt(const unsigned char* p, kx::ByteOrder order, std::int32_t factor, WorkRec& r,
@@ -133,6 +157,42 @@ struct ReaderSpec {
 // The byte order of a file: the host's, or the other one when swapped.
 kx::ByteOrder FileOrder(bool swapped) noexcept;
 
+// Consecutive records of a mapped B93 (Format fmtB93) or M93 (fmtM93) file in
+// one byte order, both fixed at compile time.
+template <std::uint8_t Format, kx::ByteOrder Order>
+struct SurveyRun {
+  static_assert(Format == fmtB93 || Format == fmtM93);
+  static constexpr std::size_t kLength = Format == fmtB93 ? kx::kB93Len : kx::kM93Len;
+  const unsigned char* Data = nullptr;  // the first record
+  std::int64_t FirstRecNo = 0;          // its number
+  std::int64_t Count = 0;               // whole records from there
+  // Asks for the bytes some 3 KiB past record i ahead of their use: a walk
+  // over a mapped file otherwise waits for memory at every cache line. A
+  // prefetch never faults, so the address may lie past the mapping (it is
+  // formed as an integer, never as a pointer out of bounds).
+  void Prefetch(std::int64_t i) const noexcept {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(Data) +
+                                                     static_cast<std::size_t>(i) * kLength + 3072));
+  }
+  // Record FirstRecNo + i, 0 <= i < Count.
+  void Get(std::int64_t i, WorkRec& r) const noexcept {
+    const unsigned char* p = Data + static_cast<std::size_t>(i) * kLength;
+    if constexpr (Format == fmtB93)
+      DecodeB93(p, Order, r);
+    else
+      DecodeM93(p, Order, r);
+  }
+  // The same fields into plain variables, which a loop keeps in registers.
+  void Get(std::int64_t i, std::int32_t& lat, std::int32_t& lon, std::int32_t& value, std::int32_t& code) const noexcept {
+    WorkRec r;
+    Get(i, r);
+    lat = r.Lat;
+    lon = r.Lon;
+    value = r.Value;
+    code = r.Code;
+  }
+};
+
 class RecordReader {
  public:
   // Opens the file; throws kg::MyException ("UnSupported Data Format!", the
@@ -145,6 +205,18 @@ class RecordReader {
   std::uint8_t XYZDelim() const noexcept { return delim_; }
   // The factor in use (grids: 10 whole units, 1 tenths or reals).
   std::int32_t ValueFactor() const noexcept { return factor_; }
+
+  // Whether the open file is a binary survey file (B93, M93), whose records
+  // TakeSurveyRun hands over.
+  bool HasSurveyRecords() const noexcept { return spec_.format == fmtB93 || spec_.format == fmtM93; }
+  // For a B93 or M93 file: hands the records not yet read to body(run) as
+  // one SurveyRun<Format, Order> over the mapping (a generic lambda is
+  // compiled once per format and byte order, so its loop decodes with plain
+  // loads and keeps its totals in registers), then leaves RecNo() at the
+  // last record; body is not called when none is left. The records are
+  // exactly Next()'s. False, with nothing read, for the other formats.
+  template <class Body>
+  bool TakeSurveyRun(Body&& body);
 
  private:
   ReaderSpec spec_;
@@ -163,5 +235,42 @@ class RecordReader {
   std::int64_t recno_ = 0;
   std::uint8_t delim_ = 1;
 };
+
+// ---- The input scan's pass ------------------------------------------------------
+// What one pass over a file gives the scan: the records read and the range
+// of the plain (code 711) values, in tenths (Lo > Hi when there is none).
+struct ScanTotals {
+  std::int64_t Count = 0;
+  std::int32_t Lo = 9999999, Hi = -9999999;
+};
+// Reads every record left in `reader`, adding to `t`, and grows `extent`
+// (kind 1) by each record's position through kg::UpdateLimits, as one
+// growth from `extent`'s present state, unless growExtent is false. B93 and
+// M93 files are taken in blocks: a block's bounds are merged at once when
+// its longitudes, with the box's, span at most 180° (no record can then
+// cross the box's antimeridian), else its records are grown one by one;
+// recordByRecord reads record by record through Next (the same result:
+// kept to check the one against the other).
+void ScanRecords(RecordReader& reader, bool growExtent, kg::TLatLonLimits& extent, ScanTotals& t,
+                 bool recordByRecord = false);
+
+template <class Body>
+bool RecordReader::TakeSurveyRun(Body&& body) {
+  if (!HasSurveyRecords()) return false;
+  const std::int64_t first = recno_ + 1, last = file_.count();
+  const unsigned char* p = file_.record(first);
+  if (!p) return true;
+  const std::int64_t n = last - first + 1;
+  constexpr auto big = kx::ByteOrder::big, little = kx::ByteOrder::little;
+  if (spec_.format == fmtB93) {
+    if (order_ == big) body(SurveyRun<fmtB93, big>{p, first, n});
+    else body(SurveyRun<fmtB93, little>{p, first, n});
+  } else {
+    if (order_ == big) body(SurveyRun<fmtM93, big>{p, first, n});
+    else body(SurveyRun<fmtM93, little>{p, first, n});
+  }
+  recno_ = last;
+  return true;
+}
 
 }  // namespace kv

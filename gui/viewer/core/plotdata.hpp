@@ -44,6 +44,10 @@ struct PlotRequest {
   kg::TLatLonLimits view{};
   const kg::MapGeometry* geo = nullptr;
   const ChangeTables* changes = nullptr;  // main data: the pending changes; null for reference data
+  // B93 and M93 files are drawn block by block straight from the mapped
+  // file; true takes the record-by-record way every format has (same
+  // pixels, points and range: kept to check the one against the other).
+  bool recordByRecord = false;
 };
 
 struct PlotResult {

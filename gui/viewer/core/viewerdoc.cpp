@@ -71,19 +71,10 @@ bool ScanDataFileOrThrow(OpenDataState& st) {
   spec.xyzDelim = st.XYZDelim;
   RecordReader reader;
   reader.Open(spec);
-  std::int32_t lo = 9999999, hi = -9999999;
-  std::int64_t count = 0;
-  kg::LimitsState limits;
-  const bool keepExtent = st.DataExtent.Kind == 10;
-  WorkRec w;
-  while (reader.Next(w)) {
-    ++count;
-    if (!keepExtent) kg::UpdateLimits(w.Lat, w.Lon, st.DataExtent, 1, 0, limits);
-    if (w.Code == kCodeValue) {
-      lo = std::min(lo, w.Value);
-      hi = std::max(hi, w.Value);
-    }
-  }
+  ScanTotals totals;
+  ScanRecords(reader, st.DataExtent.Kind != 10, st.DataExtent, totals);
+  const std::int32_t lo = totals.Lo, hi = totals.Hi;
+  const std::int64_t count = totals.Count;
   st.XYZDelim = reader.XYZDelim();
   // 4. Result.
   st.DataMin = static_cast<std::int32_t>(std::floor(lo / 10.0));
