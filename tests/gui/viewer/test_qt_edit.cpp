@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "common/qtui/canvas.hpp"
+#include "common/qtui/gridinfo.hpp"
 #include "common/qtui/imageview.hpp"
+#include "grid_files.hpp"
 #include "qt_test_util.hpp"
 #include "viewer/core/editflow.hpp"
 #include "viewer/core/editmodel.hpp"
@@ -137,6 +139,7 @@ TEST_F(MapEditing, DeleteAndUndoFromTheMapMenu) {
   EXPECT_TRUE(kv::Doc().Pending.SaveFileChanges);
   EXPECT_EQ(ItemStates(), (Items{false, false, false, false, true, false, true, false}));
   const QImage deleted = MapPicture();
+  Shot(w.grab().toImage(), "edit-delete-marker.png");
   std::vector<QPoint> d = Differences(plot, deleted);
   EXPECT_FALSE(d.empty());
   EXPECT_TRUE(allInside(d));
@@ -269,3 +272,57 @@ TEST_F(MapEditing, YesOnAnInvalidEditKeepsTheLabelTextAndItems) {
 }
 
 }  // namespace
+
+// A grid cell labelled and set to empty from the menu (the grid opened
+// through the read-only parameter dialog): labelled again it reads
+// "Set to Empty!" with its value, and Save Changes to File waits.
+TEST_F(MapEditing, AGridCellIsSetToEmptyFromTheMenu) {
+  kxfix::Grd98Fixture g;
+  g.spec.latDeg = 38;
+  g.spec.lonDeg = -77;
+  g.spec.latCell = g.spec.lonCell = 60;
+  g.spec.rows = 12;
+  g.spec.cols = 16;
+  g.cells = kxfix::grid_cells(g.spec, [](int r, int c) { return -40.0 * r - 25.0 * c - 10.0; });
+  kxfix::write_grd98(dir / "g.g98", g);
+  ModalScript modal;
+  int gridDialogs = 0;
+  modal.other = [&](QDialog& d) {
+    if (kg::dialogGridInfo && &d == static_cast<QDialog*>(kg::dialogGridInfo)) {
+      ++gridDialogs;
+      d.show();  // fills the controls from the header, as the modal run does
+      QApplication::processEvents();
+      EXPECT_FALSE(kg::dialogGridInfo->editMinValue->isEnabled());
+      Shot(d.grab().toImage(), "edit-grid-readonly-dialog.png");
+      kg::dialogGridInfo->buttonOKClick();
+      return d.result();
+    }
+    ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+    return static_cast<int>(kg::mrCancel);
+  };
+  ASSERT_TRUE(Start({"g.g98"}, true));
+  EXPECT_EQ(gridDialogs, 1);
+  kv::TformKdMapX& w = *kv::formKdMapX;
+  w.menuRefreshPlot->trigger();
+  QApplication::processEvents();
+  const kv::PlotPointStore& pts = kv::Doc().Points;
+  ASSERT_GT(pts.PlottedCount, 50);
+  const kv::TPlotPoint cell = pts.Points[40];
+  ASSERT_GT(cell.RecNo, 0);
+
+  Click(cell);
+  ASSERT_TRUE(w.labelSounding->isVisible());
+  EXPECT_EQ(w.labelSounding->text().toStdString().find("Set to Empty!"), std::string::npos);
+  ASSERT_TRUE(w.popupDeleteRec->isEnabled());
+  w.popupDeleteRec->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(kv::Doc().Data.Changes.EditCount, 1);
+  EXPECT_TRUE(w.popupSaveFileChanges->isEnabled());
+
+  Click(cell);
+  ASSERT_TRUE(w.labelSounding->isVisible());
+  EXPECT_NE(w.labelSounding->text().toStdString().find("Set to Empty! ("), std::string::npos)
+      << w.labelSounding->text().toStdString();
+  Shot(w.grab().toImage(), "edit-grid-set-to-empty.png");
+  EXPECT_TRUE(scope.ui.BoxTexts().empty());
+}
