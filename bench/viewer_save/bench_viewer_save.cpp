@@ -196,6 +196,11 @@ int main(int argc, char** argv) try {
     j.name = s.name;
     j.input = s.input;
     j.ours = {"bench_viewer_save", "run", s.job, dir};
+    // The saved file and its log: the bench removes them between runs, out
+    // of the timing, as it removes the reference's copy; deleting a large
+    // file just written is no part of a save.
+    const std::string stem = std::string(s.file).substr(0, std::string(s.file).find('.'));
+    j.outputs = {dir + "work/" + s.file, dir + "work/" + stem + ".log"};
     j.ref_kind = "command";
     j.ref = {"dd", "if=" + dir + s.file, "of=" + dir + "ref_" + s.file, "bs=1M", "conv=fsync", "status=none"};
     j.ref_outputs = {dir + "ref_" + s.file};

@@ -14,6 +14,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/core/basics.hpp"
 #include "common/core/exception.hpp"
 #include "common/core/gridinfo.hpp"
@@ -662,9 +666,11 @@ class TextLayout {
   std::string template_;
 };
 
+bool IsBlankChar(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
 bool IsBlankLine(std::string_view l) {
   for (char c : l)
-    if (c != ' ' && c != '\t' && c != '\r') return false;
+    if (!IsBlankChar(c)) return false;
   return true;
 }
 
@@ -700,6 +706,17 @@ void CopyText(const OpenDataState& st, const std::string& input, ChangeTables& t
     c.Key = 0;
   };
   while (p < end) {
+    // Untouched records up to the next one with work are passed in one go:
+    // their bytes stay in the run that is written as it is.
+    const std::int64_t nextKey = std::min(newKey(), editKey());
+    if (nextKey > i + 1) {
+      std::int64_t passed = 0;
+      const std::int64_t want = nextKey == std::numeric_limits<std::int64_t>::max() ? nextKey : nextKey - 1 - i;
+      p = SkipTextRecords(p, end, want, passed, endsWithNl);
+      i += passed;
+      outNo += passed;
+      continue;
+    }
     const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
     const char* stop = nl ? nl : end;
     const char* next = nl ? nl + 1 : end;
@@ -899,6 +916,57 @@ bool IsBinaryRecords(std::uint8_t f) {
 }
 
 }  // namespace
+
+// ---- Passing untouched text lines -------------------------------------------------------------
+
+const char* SkipTextRecords(const char* p, const char* end, std::int64_t records, std::int64_t& passed,
+                            bool& endsWithNl) {
+  if (records <= 0 || p >= end) return p;
+  const char* line = p;
+  std::int64_t left = records;
+  // The line from `line` ends at the newline `nl`: true when it was the
+  // last record wanted. The line is looked at only up to its first
+  // character that is not blank.
+  auto lineEnds = [&](const char* nl) {
+    const char* c = line;
+    while (c != nl && IsBlankChar(*c)) ++c;
+    const bool blank = c == nl;
+    line = nl + 1;
+    return !blank && --left == 0;
+  };
+  const char* q = p;
+  bool done = false;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the newlines among them as bits of a mask.
+  const __m128i newline = _mm_set1_epi8('\n');
+  for (; !done && end - q >= 16; q += 16) {
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), newline)));
+    while (mask != 0) {
+      const char* nl = q + __builtin_ctz(mask);
+      mask &= mask - 1;
+      endsWithNl = true;
+      if (lineEnds(nl)) {
+        done = true;
+        break;
+      }
+    }
+  }
+#endif
+  for (; !done && q < end; ++q) {
+    if (*q != '\n') continue;
+    endsWithNl = true;
+    done = lineEnds(q);
+  }
+  if (!done && line < end) {
+    // A last line without a newline.
+    endsWithNl = false;
+    if (!IsBlankLine(std::string_view(line, static_cast<std::size_t>(end - line)))) --left;
+    line = end;
+  }
+  passed += records - left;
+  return line;
+}
 
 // ---- The save -------------------------------------------------------------------------------
 

@@ -58,6 +58,15 @@ std::string CorrectionsLogName(const std::string& savedFile);
 // does not exist (ext: the file name's extension with its dot).
 std::string BackupName(const std::string& file, SaveFileSystem& fs);
 
+// Steps over untouched lines of a text file, from `p` (a line's start) past
+// `records` lines that are not blank (blank lines: only blanks, tabs and
+// carriage returns; those in between go along), or to `end`. Returns the
+// start of the line after the last one passed; adds the lines that counted
+// to `passed` and says in `endsWithNl` whether the last line passed ended
+// with a newline. One pass over the bytes, no call per line.
+const char* SkipTextRecords(const char* p, const char* end, std::int64_t records, std::int64_t& passed,
+                            bool& endsWithNl);
+
 // Saves the changes of st to its DataFile as above, asking through the UI
 // services. True: the tables are empty and DataFile names the saved file.
 // False: cancelled or failed (the failure shown), nothing of st changed.
