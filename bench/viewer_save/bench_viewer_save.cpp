@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_jobs.hpp"
+#include "bench_survey.hpp"
 #include "common/core/ui.hpp"
 #include "download_files.hpp"
 #include "grid_files.hpp"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr std::int64_t kBlock = 100000;
 
 std::int64_t Records() {
   const char* n = std::getenv("KX_BENCH_VIEWER_SAVE_N");
@@ -46,36 +46,8 @@ std::int32_t GridSide() {
   return n >= 10000000 ? 10801 : std::max<std::int32_t>(2, static_cast<std::int32_t>(std::sqrt(double(n))));
 }
 
-std::int32_t lat_of(std::int64_t k) { return static_cast<std::int32_t>(40000000 + k % 1000003); }
-std::int32_t lon_of(std::int64_t k) { return static_cast<std::int32_t>(-70000000 - k % 777777); }
-std::int32_t value_of(std::int64_t k) { return static_cast<std::int32_t>(k % 100000); }
-
-void write_b93(const std::string& path) {
-  std::ofstream f(path, std::ios::binary);
-  std::vector<kxfix::B93Point> block;
-  const std::int64_t n = Records();
-  for (std::int64_t done = 0; done < n; done += kBlock) {
-    block.resize(static_cast<std::size_t>(std::min(kBlock, n - done)));
-    for (std::size_t i = 0; i < block.size(); ++i) {
-      const std::int64_t k = done + static_cast<std::int64_t>(i);
-      block[i] = {lat_of(k), lon_of(k), value_of(k), 711};
-    }
-    const std::string bytes = kxfix::b93_bytes(block, kx::host_order());
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-}
-
-void write_xyz(const std::string& path) {
-  std::ofstream f(path, std::ios::binary);
-  kx::Fmt out;
-  const std::int64_t n = Records();
-  for (std::int64_t done = 0; done < n; done += kBlock) {
-    out.clear();
-    for (std::int64_t k = done; k < std::min(done + kBlock, n); ++k)
-      out.ratio(lon_of(k), 1000000, 6, 11).A(" ").ratio(lat_of(k), 1000000, 6, 10).A(" ").tenths(-value_of(k), 8).A("\n");
-    f.write(out.view().data(), static_cast<std::streamsize>(out.size()));
-  }
-}
+void write_b93(const std::string& path) { kxbench::write_survey_b93(path, Records(), [](std::int64_t) { return 711; }); }
+void write_xyz(const std::string& path) { kxbench::write_survey_xyz(path, Records()); }
 
 kxfix::Grd98Fixture grid_spec() {
   kxfix::Grd98Fixture g;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_jobs.hpp"
+#include "bench_survey.hpp"
 #include "common/core/gridinfo.hpp"
 #include "download_files.hpp"
 #include "grid/textgrid.hpp"
@@ -33,38 +34,11 @@ namespace {
 
 constexpr std::int64_t kRecords = 10000000;
 constexpr std::int32_t kRasterSide = 5001;
-constexpr std::int64_t kBlock = 100000;
-
-// Positions of record k: a band off New England, the value in tenths.
-std::int32_t lat_of(std::int64_t k) { return static_cast<std::int32_t>(40000000 + k % 1000003); }
-std::int32_t lon_of(std::int64_t k) { return static_cast<std::int32_t>(-70000000 - k % 777777); }
-std::int32_t value_of(std::int64_t k) { return static_cast<std::int32_t>(k % 100000); }
 
 void write_b93(const std::string& path) {
-  std::ofstream f(path, std::ios::binary);
-  std::vector<kxfix::B93Point> block;
-  for (std::int64_t done = 0; done < kRecords; done += kBlock) {
-    block.resize(static_cast<std::size_t>(std::min(kBlock, kRecords - done)));
-    for (std::size_t i = 0; i < block.size(); ++i) {
-      const std::int64_t k = done + static_cast<std::int64_t>(i);
-      block[i] = {lat_of(k), lon_of(k), value_of(k), static_cast<std::int16_t>(k % 7 ? 711 : 2123)};
-    }
-    const std::string bytes = kxfix::b93_bytes(block, kx::host_order());
-    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
+  kxbench::write_survey_b93(path, kRecords, [](std::int64_t k) { return k % 7 ? 711 : 2123; });
 }
-
-void write_xyz(const std::string& path) {
-  std::ofstream f(path, std::ios::binary);
-  kx::Fmt out;
-  for (std::int64_t done = 0; done < kRecords; done += kBlock) {
-    out.clear();
-    for (std::int64_t k = done; k < std::min(done + kBlock, kRecords); ++k) {
-      out.F(lon_of(k) / 1e6, 11, 6).A(" ").F(lat_of(k) / 1e6, 10, 6).A(" ").tenths(-value_of(k), 8).A("\n");
-    }
-    f.write(out.view().data(), static_cast<std::streamsize>(out.size()));
-  }
-}
+void write_xyz(const std::string& path) { kxbench::write_survey_xyz(path, kRecords); }
 
 void write_asc(const std::string& path) {
   kx::grid::Grd98Header h{};
