@@ -142,7 +142,9 @@ int main(int argc, char** argv) {
   for (int item : {0, 1}) {
     script.formats.push_back(item);
     ::unlink((out + (item == 0 ? "bay.a00" : "bay.gen")).c_str());
-    ui.Expect(kg::ScriptedUi::Call::SaveDialog, 1, out + "bay");
+    // The full name with its extension: a "." anywhere in the output path
+    // (a folder such as /tmp/run.X1) would keep a bare "bay" as typed.
+    ui.Expect(kg::ScriptedUi::Call::SaveDialog, 1, out + (item == 0 ? "bay.a00" : "bay.gen"));
     ui.ExpectBox(kg::mrOk);  // "Coastline file saved as"
     w.FileItemClick(kg::TformKdMapX::FileCommand::SaveAs);
   }
