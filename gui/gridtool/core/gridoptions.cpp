@@ -87,6 +87,12 @@ void GridOptionsModel::FormatChecked(int format) {
   }
 }
 
+void GridOptionsModel::SetLandSea(bool enabled, int item) {
+  if (item == kLandSeaKept) item = view.landSeaItem < 0 ? 0 : view.landSeaItem;
+  view.landSeaEnabled = enabled;
+  view.landSeaItem = item;
+}
+
 bool GridOptionsModel::Ok() {
   int format = 0;
   switch (view.format) {

@@ -14,6 +14,10 @@ inline constexpr int kFormatGRD = 12;
 inline constexpr int kFormatARD = 15;
 inline constexpr int kFormatXRD = 16;
 
+// The land/sea item a caller gives when the group is to keep the item it
+// shows (the stored or last chosen extent), or item 0 when it shows none.
+inline constexpr int kLandSeaKept = -2;
+
 // The six option keys with their values as stored.
 struct GridOptions {
   int format = kFormatGRD;
@@ -51,6 +55,9 @@ class GridOptionsModel {
   void Show();
   // A format button checked by the user or the program.
   void FormatChecked(int format);
+  // A caller sets the land/sea group before a showing: enabled or not, and
+  // its item (-1 shows no choice; kLandSeaKept keeps the item it shows).
+  void SetLandSea(bool enabled, int item);
   // OK: false (after a beep and the message) when no format is checked;
   // otherwise stores the options and returns true.
   bool Ok();

@@ -189,8 +189,10 @@ bool Gridsmith::choose() {
     if (!lattice_fits(run_, db.geo, block_edges(run_, db.geo)))
       throw MyException("Output grid cells do not fit the " + db.name + " tiles. Change option!");
 
-  // A6: output options.
-  if (!port_.OptionsDialog(coastal_alone, 0)) {
+  // A6: output options. The land/sea group is offered for the coastal
+  // database alone and then shows the extent it holds (the stored one, or
+  // the last chosen); otherwise it is disabled at "All Cells".
+  if (!port_.OptionsDialog(coastal_alone, coastal_alone ? kLandSeaKept : 0)) {
     port_.SetStatus("Translation Canceled");
     return false;
   }

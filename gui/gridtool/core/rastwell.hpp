@@ -88,8 +88,9 @@ class RunPort {
   // The grid parameter dialog for the output: the header in, the chosen one
   // out. RunMode 1 offers cell size, precision, number type and empty value.
   virtual bool OutputGridDialog(RastwellState& s, Grd98Header& header) = 0;
-  // The options dialog (its results go to the settings); landSea -1 shows
-  // no choice.
+  // The options dialog (its results go to the settings); landSeaItem -1
+  // shows no choice, kLandSeaKept keeps the group's item (item 0 when it
+  // shows none).
   virtual bool OptionsDialog(bool landSeaEnabled, int landSeaItem) = 0;
 
   // The design's dialogs. The chooser gives the indexes (into

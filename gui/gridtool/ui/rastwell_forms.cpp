@@ -165,9 +165,11 @@ void TdialogGridOptions::FormShow() {
 }
 
 void TdialogGridOptions::SetLandSea(bool enabled, int item) {
-  model.view.landSeaEnabled = enabled;
-  model.view.landSeaItem = item;
-  radiogroupLandSea->SetItemIndex(item);
+  // The group keeps what it shows between showings, a choice left by Cancel
+  // included.
+  model.view.landSeaItem = radiogroupLandSea->ItemIndex();
+  model.SetLandSea(enabled, item);
+  radiogroupLandSea->SetItemIndex(model.view.landSeaItem);
   radiogroupLandSea->setEnabled(enabled);
 }
 

@@ -47,7 +47,7 @@ class TdialogGridOptions : public kg::DialogForm {
   void buttonHelpClick();
 
   // The land/sea group before a showing: enabled or not, and its item (-1
-  // shows no choice).
+  // shows no choice, kLandSeaKept keeps the item it shows).
   void SetLandSea(bool enabled, int item);
 
   QGroupBox* GroupBoxFormat;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "common/core/inistore.hpp"
 #include "common/core/settings.hpp"
 #include "common/core/ui.hpp"
 #include "common/core/volumefinder.hpp"
@@ -178,6 +182,75 @@ TEST(GridOptionsModel, FormatChoiceAndOk) {
   const std::string text = kxfix::read_file(f.ini);
   EXPECT_NE(text.find("GRD_FORMAT=15"), std::string::npos);
   EXPECT_NE(text.find("GRD_HEADSTYLE=0"), std::string::npos);
+
+  // OK with each choice writes the keys the choice stands for; each read
+  // back from the file.
+  struct Case {
+    const char* what;
+    int format;
+    bool includeHeader;
+    int landSeaItem;
+    std::vector<std::pair<const char*, const char*>> keys;
+  };
+  const Case cases[] = {
+      {"ascii raster with its header lines", rw::kFormatARD, true, 0,
+       {{"GRD_FORMAT", "15"}, {"GRD_HEADSTYLE", "2"}, {"GRD_DATAEXTENT", "1"}}},
+      {"grd98 with header, sea cells only", rw::kFormatGRD, true, 1,
+       {{"GRD_FORMAT", "12"}, {"GRD_HEADSTYLE", "1"}, {"GRD_DATAEXTENT", "2"}}},
+      {"land cells only", rw::kFormatGRD, false, 2, {{"GRD_HEADSTYLE", "0"}, {"GRD_DATAEXTENT", "3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniFixtureDir g("[State]\nGRD_FORMAT=16\n");
+    rw::GridOptionsModel o;
+    o.Create();
+    o.FormatChecked(c.format);
+    o.view.includeHeader = c.includeHeader;
+    o.view.landSeaItem = c.landSeaItem;
+    ASSERT_TRUE(o.Ok());
+    const kg::IniStore stored(kxfix::read_file(g.ini));
+    for (const auto& [key, value] : c.keys) EXPECT_EQ(stored.Get("State", key).value_or("absent"), value) << key;
+  }
+}
+
+// The land/sea group as its callers set it: the re-format shows no choice
+// and keeps the stored extent; a design of the coastal database alone shows
+// the extent the group holds (item 0 when it holds none); any other design
+// disables it at "All Cells". OK stores what the group shows.
+TEST(GridOptionsModel, LandSeaGroupShowsTheExtentItHolds) {
+  struct Set {
+    bool enabled;
+    int item;
+  };
+  const Set reformat{false, -1}, coastal{true, rw::kLandSeaKept}, other{false, 0};
+  struct Case {
+    const char* what;
+    int stored;
+    std::vector<Set> sets;  // in order, the last before the showing
+    int item;
+    bool enabled;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"coastal alone, sea only stored", 2, {coastal}, 1, true, "2"},
+      {"coastal alone, land only stored", 3, {coastal}, 2, true, "3"},
+      {"coastal alone twice", 2, {coastal, coastal}, 1, true, "2"},
+      {"other databases", 2, {other}, 0, false, "1"},
+      {"other databases, then coastal alone", 3, {other, coastal}, 0, true, "1"},
+      {"re-format", 3, {reformat}, -1, false, "3"},
+      {"re-format, then coastal alone", 3, {reformat, coastal}, 0, true, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IniFixtureDir f("[State]\nGRD_FORMAT=12\nGRD_DATAEXTENT=" + std::to_string(c.stored) + "\n");
+    rw::GridOptionsModel m;
+    m.Create();
+    for (const Set& s : c.sets) m.SetLandSea(s.enabled, s.item);
+    EXPECT_EQ(m.view.landSeaItem, c.item);
+    EXPECT_EQ(m.view.landSeaEnabled, c.enabled);
+    ASSERT_TRUE(m.Ok());
+    EXPECT_EQ(kg::IniStore(kxfix::read_file(f.ini)).Get("State", "GRD_DATAEXTENT").value_or("absent"), c.saved);
+  }
 }
 
 TEST(DualListModel, MovesKeepOrderAndObjects) {

@@ -16,11 +16,15 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "common/core/basics.hpp"
 #include "common/core/gridinfo.hpp"
+#include "common/core/inistore.hpp"
 #include "common/core/smallwindows.hpp"
 #include "common/core/volumefinder.hpp"
 #include "common/qtui/smallwindows.hpp"
@@ -34,6 +38,7 @@
 #include "qt_test_util.hpp"
 #include "grid_catalogue.hpp"
 #include "grid_files.hpp"
+#include "gridtool/core/catalogue.hpp"
 #include "gridtool/ui/rastwell_forms.hpp"
 
 namespace {
@@ -522,6 +527,177 @@ TEST(RastwellShots, WindowsAndDialogs) {
   kg::dialogGridInfo->FormShow();
   save(*kg::dialogGridInfo, "grid_dialog_design.png");
   gi.UseSavedGridInfo = false;
+}
+
+}  // namespace
+
+namespace {
+
+// A coastal tile of 60" cells at 28N 81W; its density mask marks the
+// western five minutes (columns 0-4 of a design from 81W) as land.
+constexpr std::int64_t kTileNorth = 28 * 3600, kTileWest = -81 * 3600;
+double coastal_depth(std::int64_t lat_s, std::int64_t lon_s) {
+  return -static_cast<double>((kTileNorth - lat_s) / 60 * 100 + (lon_s - kTileWest) / 60 + 1);
+}
+bool coastal_land(std::int64_t lon_s) { return lon_s < kTileWest + 300; }
+
+// The cells of an 11 x 11 design of 2-byte little-endian cells after its
+// 128-byte header, or a note of what is wrong with the file.
+std::vector<std::int32_t> design_cells(const std::string& path, std::string& fault) {
+  const std::string bytes = kxfix::read_file(path);
+  std::vector<std::int32_t> cells;
+  if (bytes.size() != 128u + 11u * 11u * 2u) {
+    fault = path + ": " + std::to_string(bytes.size()) + " bytes";
+    return cells;
+  }
+  for (std::size_t at = 128; at < bytes.size(); at += 2)
+    cells.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(
+        static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8)));
+  return cells;
+}
+
+// The design's cells as an extent leaves them: 1 all, 2 sea only, 3 land only.
+std::vector<std::int32_t> expected_cells(int extent) {
+  std::vector<std::int32_t> cells;
+  for (int r = 0; r < 11; ++r)
+    for (int c = 0; c < 11; ++c) {
+      const std::int64_t lat = kTileNorth - r * 60, lon = kTileWest + c * 60;
+      const bool empty = (extent == 2 && coastal_land(lon)) || (extent == 3 && !coastal_land(lon));
+      cells.push_back(empty ? -32768 : static_cast<std::int32_t>(coastal_depth(lat, lon)));
+    }
+  return cells;
+}
+
+// Designs of the coastal database alone through the window and its real
+// dialogs, with "Sea Cells Only" kept in korvan.ini: the land/sea group
+// shows it, OK keeps it in the file, the next design in the same window
+// shows it again, and each grid is masked as the group said. A re-format
+// shows the group without a choice and keeps the stored extent; the design
+// after it starts from "All Cells".
+TEST(RastwellGridsmith, TheStoredLandSeaExtentIsShownKeptAndMasksTheGrid) {
+  kxfix::TempDir dir("rastwell-landsea");
+  kxfix::DatabaseFixture db;
+  db.name = "grdsfm";
+  db.inv.dbname = "Coastal Relief";
+  db.inv.latcell = db.inv.loncell = 60;
+  db.cell = coastal_depth;
+  db.tiles = {{.lat = 28, .lon = -81, .volume = "GRD01A01",
+               .density = [](std::int64_t, std::int64_t lon) { return coastal_land(lon) ? -1 : 0; }}};
+  const kxfix::GridCollection coll = kxfix::write_grid_collection(dir / "root/", {db}, {}, " V10");
+  const std::string ini_path = dir / "korvan.ini";
+  kxfix::IniFixture base;
+  base.section("Path").key("VOL_GRD01A01", coll.mounts.at("GRD01A01"));
+  // The design's area (11 x 11 cells of 60" from 28N 81W) as the grid
+  // dialog's saved set, GRD98 output, sea cells only.
+  base.section("State");
+  for (const auto& [k, v] : std::vector<std::pair<const char*, const char*>>{
+           {"GRD_LATDEG", "28"}, {"GRD_LATMIN", "0"}, {"GRD_LATCELLSIZE", "60"}, {"GRD_LATNUMCELLS", "11"},
+           {"GRD_LONDEG", "-81"}, {"GRD_LONMIN", "0"}, {"GRD_LONCELLSIZE", "60"}, {"GRD_LONNUMCELLS", "11"},
+           {"GRD_GRIDRADIUS", "-1"}, {"GRD_PRECISION", "1"}, {"GRD_NANVALUE", "-32768"}, {"GRD_NUMTYPE", "2"},
+           {"GRD_WATERDATUM", "0"}, {"GRD_FORMAT", "12"}, {"GRD_HEADSTYLE", "1"}, {"GRD_DATAEXTENT", "2"}})
+    base.key(k, v);
+  kxfix::write_grid_catalogue(ini_path, {db}, base);
+  // What this test sets up for the program is undone however it ends.
+  struct Restore {
+    ~Restore() {
+      delete rw::dialogDualListBox;
+      rw::dialogDualListBox = nullptr;
+      kg::NavWarningAccepted = false;
+      kg::FreeIniFile();
+      kg::IniFilePath.clear();
+    }
+  } restore;
+  kg::IniFile = std::make_unique<kg::IniStore>();
+  std::string err;
+  ASSERT_TRUE(kg::IniFile->LoadFile(ini_path, err)) << err;
+  kg::IniFilePath = ini_path;
+  auto stored_extent = [&] {
+    return kg::IniStore(kxfix::read_file(ini_path)).Get("State", "GRD_DATAEXTENT").value_or("absent");
+  };
+  kg::NavWarningAccepted = true;  // accepted earlier in this run
+
+  Program p;
+  rw::dialogDualListBox = new rw::TdialogDualListBox();
+  rw::TformRastwellslator& w = *rw::formRastwellslator;
+  ASSERT_TRUE(rw::LoadDatabaseList(w.state.DatabaseCodes, w.state.DatabaseNames));
+  rw::dialogDualListBox->SetSourceNames(w.state.DatabaseNames);
+
+  struct Shown {
+    int item;
+    bool enabled;
+  };
+  std::vector<Shown> shown;
+  int choose = -1;  // the item the user clicks in the land/sea group, -1: none
+  Hook hook([&](QDialog& dlg) {
+    dlg.show();
+    QCoreApplication::processEvents();
+    if (&dlg == rw::dialogDualListBox) {
+      rw::dialogDualListBox->IncAllBtnClick();
+      rw::dialogDualListBox->buttonOKClick();
+    } else if (&dlg == kg::dialogGridInfo) {
+      kg::dialogGridInfo->buttonOKClick();
+    } else if (&dlg == rw::dialogGridOptions) {
+      kg::RadioGroup& group = *rw::dialogGridOptions->radiogroupLandSea;
+      shown.push_back({group.ItemIndex(), group.isEnabled()});
+      if (shown.size() == 1) {
+        const QImage img = dlg.grab().toImage();
+        EXPECT_TRUE(img.save(QString::fromStdString(kgtest::ScreenshotDir() + "options_coastal_sea.png")));
+      }
+      if (choose >= 0) group.Button(choose)->click();
+      rw::dialogGridOptions->buttonOKClick();
+    } else {
+      ADD_FAILURE() << "unexpected dialog " << dlg.windowTitle().toStdString();
+      dlg.done(kg::mrCancel);
+    }
+    if (dlg.isVisible()) dlg.hide();
+    return dlg.result();
+  });
+  ScriptedUi ui;
+  kg::ScopedUi scoped(ui);
+  auto design = [&](const std::string& name) {
+    ui.Expect(ScriptedUi::Call::SaveDialog, 1, dir / name);
+    ui.ExpectBox(kg::mrNo);  // view the grid?
+    w.menuFileItemClick(rw::TformRastwellslator::FileItem::Gridsmith);
+    EXPECT_EQ(w.statusLine->text().toStdString(), "Translation Complete: " + (dir / name));
+  };
+  std::string fault;
+
+  // The stored extent is shown and kept; land cells are left out.
+  design("sea.g98");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].item, 1);  // "Sea Cells Only"
+  EXPECT_TRUE(shown[0].enabled);
+  EXPECT_EQ(stored_extent(), "2");
+  EXPECT_EQ(design_cells(dir / "sea.g98", fault), expected_cells(2)) << fault;
+
+  // The next design shows it again; the user turns to land cells only.
+  choose = 2;
+  design("land.g98");
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].item, 1);
+  EXPECT_TRUE(shown[1].enabled);
+  EXPECT_EQ(stored_extent(), "3");
+  EXPECT_EQ(design_cells(dir / "land.g98", fault), expected_cells(3)) << fault;
+
+  // A re-format: the group shows no choice and the stored extent stays.
+  choose = -1;
+  ui.Expect(ScriptedUi::Call::OpenDialog, 1, dir / "land.g98");
+  ui.Expect(ScriptedUi::Call::SaveDialog, 1, dir / "copy.g98");
+  ui.ExpectBox(kg::mrNo);  // view it?
+  w.menuFileItemClick(rw::TformRastwellslator::FileItem::Open);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[2].item, -1);
+  EXPECT_FALSE(shown[2].enabled);
+  EXPECT_EQ(stored_extent(), "3");
+
+  // The design after it gets "All Cells": the whole tile's cells.
+  design("all.g98");
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[3].item, 0);
+  EXPECT_TRUE(shown[3].enabled);
+  EXPECT_EQ(stored_extent(), "1");
+  EXPECT_EQ(design_cells(dir / "all.g98", fault), expected_cells(1)) << fault;
+  EXPECT_TRUE(ui.unexpected.empty()) << (ui.unexpected.empty() ? "" : ui.unexpected[0]);
 }
 
 }  // namespace
