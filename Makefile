@@ -5,10 +5,12 @@
 #   make test   sanitizer build into build-test/, run ctest
 #   make demo   release build, then write the sample collection in build/demo/ and run the tools on it
 #   make bench  release build, then run the benchmarks (inputs kept in build/bench-data/)
+#   make bench-smoke  release build, then every benchmark job once on small inputs
+#               (build/bench-data/small/); fails when a job fails
 #   make fuzz   clang fuzz build, each target run FUZZ_SECONDS (default 60)
 JOBS ?= $(shell nproc 2>/dev/null || echo 4)
 
-.PHONY: all bootstrap build test demo bench fuzz clean
+.PHONY: all bootstrap build test demo bench bench-smoke fuzz clean
 
 FUZZ_SECONDS ?= 60
 
@@ -31,6 +33,9 @@ demo: build
 
 bench: build
 	scripts/bench build
+
+bench-smoke: build
+	scripts/bench --smoke build
 
 fuzz:
 	scripts/fuzz $(FUZZ_SECONDS)

@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   if (!mode.empty() && mode[0] == '-') return usage();
 
   const std::string dir = kxbench::data_dir(argc, argv, "coastdraw");
-  const std::string file = dir + "bench.b00";
+  const std::string file = "bench.b00";
   kxbench::ensure_data(dir, [&] { kxbench::write_bench_coastline(file); });
   const struct {
     const char* name;
@@ -158,7 +158,8 @@ int main(int argc, char** argv) {
   for (const auto& j : jobs) {
     kxbench::Job b;
     b.name = j.name;
-    b.input = "5,000,000 coastline points";
+    b.input = kxbench::coast_input();
+    b.dir = dir;
     b.ours = {"bench_coastdraw", "--draw", file, j.view, j.divisor, "10"};
     b.ref_kind = "command";
     b.ref = {"bench_coastdraw", "--decode", file, "10"};

@@ -61,19 +61,19 @@ int SaveOnce(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--save") == 0) return SaveOnce(argc, argv);
   const std::string dir = kxbench::data_dir(argc, argv, "coastsave");
-  kxbench::ensure_data(dir, [&] { kxbench::write_bench_coastline(dir + "bench.b00"); });
-  const std::string coast = dir + "bench.b00";
+  kxbench::ensure_data(dir, [&] { kxbench::write_bench_coastline("bench.b00"); });
 
   kxbench::Job world;
   world.name = "Strandel save world";
-  world.input = "5,000,000 coastline points";
-  world.ours = {"bench_coastsave", "--save", coast, "14", "1", "89", "-89", "-179", "179", dir + "out.a00"};
-  world.outputs = {dir + "out.a00"};
+  world.input = kxbench::coast_input();
+  world.dir = dir;
+  world.ours = {"bench_coastsave", "--save", "bench.b00", "14", "1", "89", "-89", "-179", "179", "out.a00"};
+  world.outputs = {"out.a00"};
   world.ref_kind = "command";
   // kx_shoreget's six-vertex world polygon of bench/shoreget.
-  world.ref = {"kx_shoreget", dir, "bench.b00", "1", dir, "ref.a00", "dfA00", "6", "-89", "-179", "-89", "0",
+  world.ref = {"kx_shoreget", "./", "bench.b00", "1", "./", "ref.a00", "dfA00", "6", "-89", "-179", "-89", "0",
                "-89", "179", "89", "179", "89", "0", "89", "-179"};
-  world.ref_outputs = {dir + "ref.a00"};
+  world.ref_outputs = {"ref.a00"};
   world.note = "every point as VCT00; reference: kx_shoreget on the world polygon";
   world.per = "bytes";
   kxbench::print_job(world);
@@ -81,13 +81,14 @@ int main(int argc, char** argv) {
   // Around the first segment (-80..-79 S near -179 W).
   kxbench::Job small;
   small.name = "Strandel save 2 degrees";
-  small.input = "5,000,000 coastline points";
-  small.ours = {"bench_coastsave", "--save", coast, "15", "5", "-78.5", "-80.5", "-179.5", "-177.5", dir + "out.gen"};
-  small.outputs = {dir + "out.gen"};
+  small.input = kxbench::coast_input();
+  small.dir = dir;
+  small.ours = {"bench_coastsave", "--save", "bench.b00", "15", "5", "-78.5", "-80.5", "-179.5", "-177.5", "out.gen"};
+  small.outputs = {"out.gen"};
   small.ref_kind = "command";
-  small.ref = {"kx_shoreget", dir, "bench.b00", "5", dir, "ref.gen", "dfGEN", "4", "-78.5", "-179.5", "-78.5",
+  small.ref = {"kx_shoreget", "./", "bench.b00", "5", "./", "ref.gen", "dfGEN", "4", "-78.5", "-179.5", "-78.5",
                "-177.5", "-80.5", "-177.5", "-80.5", "-179.5"};
-  small.ref_outputs = {dir + "ref.gen"};
+  small.ref_outputs = {"ref.gen"};
   small.note = "one segment as ungenerate at Medium; reference: kx_shoreget on the same rectangle";
   kxbench::print_job(small);
   return 0;

@@ -1,7 +1,8 @@
 // The desktop's per-point hot loops over 10^7 survey points: the map
 // transforms (LonToX and LatToY for every point of a world map) and the
 // growth of per-record lat/lon boxes (UpdateLimits), each against a plain
-// sum of the same mapped points. All three run in this program:
+// sum of the same mapped points (10^5 for the small inputs). All three run
+// in this program:
 //   bench_gui_transforms DATA_DIR                 writes the points once, prints the jobs
 //   bench_gui_transforms --run transforms|limits|sum FILE
 // The --run modes print a checksum so the loops cannot be optimised away.
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr std::int64_t kPoints = 10000000;
+const std::int64_t kPoints = kxbench::sized<std::int64_t>(10000000, 100000);
 constexpr std::int64_t kRecordPoints = 1000;  // points per record (one box each)
 
 // A survey track: a random walk of small steps (up to about 0.01°) that
@@ -149,7 +150,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = kxbench::data_dir(argc, argv, "gui_transforms");
-  const std::string file = dir + "points.bin";
+  const std::string file = "points.bin";
   bool ok = true;
   kxbench::ensure_data(dir, [&] { ok = write_points(file); });
   if (!ok) {
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
   for (const auto& j : jobs) {
     kxbench::Job b;
     b.name = j.name;
-    b.input = "10,000,000 points";
+    b.input = kxbench::thousands(kPoints) + " points";
+    b.dir = dir;
     b.ours = {"bench_gui_transforms", "--run", j.mode, file};
     b.ref_kind = "command";
     b.ref = {"bench_gui_transforms", "--run", "sum", file};

@@ -1,6 +1,6 @@
 // kx_psdraw of a search with 6000 surveys of 100 track segments each, ten
-// sources, one page per source over the sample coastline. No reference:
-// seconds and the size of the PostScript file.
+// sources, one page per source over the sample coastline (small inputs:
+// 60 surveys). No reference: seconds and the size of the PostScript file.
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -15,16 +15,18 @@
 
 namespace {
 
-void write_inputs(const std::string& dir) {
-  const std::string inv = dir + "inv/";
+const int kSurveys = kxbench::sized(6000, 60);
+
+void write_inputs() {
+  const std::string inv = "inv/";
   kxfix::make_dirs(inv);
-  kxfix::make_dirs(dir + "coast/");
-  kxfix::write_demo_coastline(dir + "coast/");
+  kxfix::make_dirs("coast/");
+  kxfix::write_demo_coastline("coast/");
   kxfix::Inventory24Spec spec;
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < kSurveys; ++i) {
     kxfix::Survey24 s;
     char q[32];
-    std::snprintf(q, sizeof q, "%02d%06d", i / 600, i);
+    std::snprintf(q, sizeof q, "%02d%06d", i * 10 / kSurveys, i);  // ten sources
     s.qrsc = q;
     s.survey_id = q;
     s.records = {100, 100, 0, 0, 0, 0};
@@ -44,7 +46,7 @@ void write_inputs(const std::string& dir) {
   }
   kxfix::write_inventory24(inv + "trkvyx.inv", spec);
   kxfix::write_codes_file(inv + "trkvyx.cod", {});
-  const std::string work = kxfix::make_work_area(dir + "work/", "PLOT");
+  const std::string work = kxfix::make_work_area("work/", "PLOT");
   kxfix::CriteriaFile all;
   all.key("PLOT").title("BENCH PLOT").end();
   all.write(work + "PLOT.cri");
@@ -60,12 +62,13 @@ void write_inputs(const std::string& dir) {
 
 int main(int argc, char** argv) {
   const std::string dir = kxbench::data_dir(argc, argv, "psdraw");
-  kxbench::ensure_data(dir, [&] { write_inputs(dir); });
+  kxbench::ensure_data(dir, write_inputs);
   kxbench::Job j;
   j.name = "kx_psdraw";
-  j.input = "6000 surveys, 600,000 segments";
-  j.ours = {"kx_psdraw", "PLOT", dir + "inv/", dir + "work/", dir + "coast/", "SOUR", "sour", "BATHYMETRY"};
-  j.outputs = {dir + "work/PLOT/PLOT.ps"};
+  j.input = std::to_string(kSurveys) + " surveys, " + kxbench::thousands(std::int64_t{kSurveys} * 100) + " segments";
+  j.dir = dir;
+  j.ours = {"kx_psdraw", "PLOT", "inv/", "work/", "coast/", "SOUR", "sour", "BATHYMETRY"};
+  j.outputs = {"work/PLOT/PLOT.ps"};
   j.note = "one page per source; no reference";
   j.per = "bytes";
   kxbench::print_job(j);

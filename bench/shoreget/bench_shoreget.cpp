@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   const std::string dir = kxbench::data_dir(argc, argv, "shoreget");
-  kxbench::ensure_data(dir, [&] { kxbench::write_bench_coastline(dir + "bench.b00"); });
+  kxbench::ensure_data(dir, [&] { kxbench::write_bench_coastline("bench.b00"); });
   const std::vector<std::string> world = {"6", "-89", "-179", "-89", "0", "-89", "179",
                                           "89", "179", "89", "0", "89", "-179"};
   // Around the first segment.
@@ -20,12 +20,13 @@ int main(int argc, char** argv) {
     kxbench::Job j;
     const bool w = poly == &world;
     j.name = w ? "kx_shoreget world" : "kx_shoreget 1 degree";
-    j.input = "5,000,000 coastline points";
-    j.ours = {"kx_shoreget", dir, "bench.b00", "1", dir, "out.a00", "dfA00"};
+    j.input = kxbench::coast_input();
+    j.dir = dir;
+    j.ours = {"kx_shoreget", "./", "bench.b00", "1", "./", "out.a00", "dfA00"};
     j.ours.insert(j.ours.end(), poly->begin(), poly->end());
-    j.outputs = {dir + "out.a00"};
+    j.outputs = {"out.a00"};
     j.ref_kind = w ? "readwrite" : "read";
-    j.ref = {dir + "bench.b00"};
+    j.ref = {"bench.b00"};
     j.note = w ? "every point written as VCT00 text; reference: cat of the coastline file plus writing as many "
                  "bytes as the output"
                : "one segment written; reference: cat of the coastline file";

@@ -1,7 +1,8 @@
 // Searches of a large trackline inventory: 1,000 surveys of 1,000 track
 // segments each (over a million 24-byte records, about 24 MB), searched with
 // no restriction and with a 50-vertex polygon over about a quarter of the
-// tracks. The reference is one sequential read of the inventory.
+// tracks. The reference is one sequential read of the inventory. Small
+// inputs: 20 surveys.
 #include <cmath>
 #include <cstdio>
 
@@ -12,14 +13,16 @@
 
 namespace {
 
-void write_inputs(const std::string& dir) {
-  const std::string inv = dir + "inv/";
+const int kSurveys = kxbench::sized(1000, 20);
+
+void write_inputs() {
+  const std::string inv = "inv/";
   kxfix::make_dirs(inv);
   kxfix::Inventory24Spec spec;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < kSurveys; ++i) {
     kxfix::Survey24 s;
     char q[32];
-    std::snprintf(q, sizeof q, "%02d%06d", i / 100, i);
+    std::snprintf(q, sizeof q, "%02d%06d", i * 10 / kSurveys, i);  // ten sources
     s.qrsc = q;
     s.survey_id = q;
     s.records = {3000, 3000, 0, 0, 0, 0};
@@ -36,8 +39,8 @@ void write_inputs(const std::string& dir) {
   }
   kxfix::write_inventory24(inv + "trkvyx.inv", spec);
   kxfix::write_codes_file(inv + "trkvyx.cod", {});
-  const std::string work = kxfix::make_work_area(dir + "work/", "ALL");
-  kxfix::make_work_area(dir + "work/", "POLY");
+  const std::string work = kxfix::make_work_area("work/", "ALL");
+  kxfix::make_work_area("work/", "POLY");
   kxfix::CriteriaFile all;
   all.key("ALL").end();
   all.write(work + "ALL.cri");
@@ -56,12 +59,14 @@ void write_inputs(const std::string& dir) {
 
 int main(int argc, char** argv) {
   const std::string dir = kxbench::data_dir(argc, argv, "trakfind");
-  kxbench::ensure_data(dir, [&] { write_inputs(dir); });
-  const std::string inv = dir + "inv/", work = dir + "work/";
+  kxbench::ensure_data(dir, write_inputs);
+  const std::string inv = "inv/", work = "work/";
   for (const char* key : {"ALL", "POLY"}) {
     kxbench::Job j;
     j.name = std::string("kx_trakfind ") + (key[0] == 'A' ? "all" : "polygon");
-    j.input = "1,000,000 segments, 24 MB";
+    j.input = kxbench::thousands(std::int64_t{kSurveys} * 1000) + " segments, " +
+              kxbench::megabytes(std::int64_t{kSurveys} * 1000 * 24);
+    j.dir = dir;
     j.ours = {"kx_trakfind", "trkvyx", key, inv, work};
     j.outputs = {work + key + ".mgn"};
     j.ref_kind = "read";

@@ -4,7 +4,8 @@
 //   edits    the same with 500 pending edits spread over the file
 //   view360  the plotter for the 0..360 world (half the records shifted)
 //   redraw   the main window's whole redraw (offscreen), start-up included
-// each timed against a sequential read of the file.
+// each timed against a sequential read of the file (10^5 records for the
+// small inputs).
 //   bench_viewer_redraw DATA_DIR          writes the file once, prints the jobs
 //   bench_viewer_redraw run MODE FILE     one run
 //   bench_viewer_redraw smoke DIR         the plot mode on 10^5 records
@@ -16,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include <QDialog>
 #include <QPushButton>
@@ -112,12 +112,11 @@ int RunPlot(const std::string& mode, const std::string& file) {
   return store.PlottedCount;
 }
 
-// The main window's redraw: the viewer's windows over a korvan.ini beside
-// the file, the file scanned, the options at their defaults, one redraw.
+// The main window's redraw: the viewer's windows over the korvan.ini of
+// the working directory (the inputs' directory, where the bench runs it),
+// the file scanned, the options at their defaults, one redraw.
 int RunRedraw(const std::string& file) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string dir = file.substr(0, file.find_last_of('/') + 1);
-  if (chdir(dir.c_str()) != 0) throw std::runtime_error("cannot enter " + dir);
   kg::ScriptedUi ui;  // every question its default, nothing shown
   kg::ScopedUi scope(ui);
   int argc = 1;
@@ -175,9 +174,10 @@ int main(int argc, char** argv) {
       return n == 100000 ? 0 : 1;  // every record lies in the full extent
     }
     const std::string dir = kxbench::data_dir(argc, argv, "viewer");
-    const std::string file = dir + "survey.b93";
+    const std::string file = "survey.b93";
+    const long records = kxbench::sized(10000000L, 100000L);
     kxbench::ensure_data(dir, [&] {
-      WriteSoundings(file, 10000000);
+      WriteSoundings(file, records);
       WriteSettings(dir);
     });
     const struct {
@@ -190,7 +190,8 @@ int main(int argc, char** argv) {
     for (const auto& m : modes) {
       kxbench::Job j;
       j.name = std::string("viewer ") + m.mode;
-      j.input = "10,000,000 B93 records";
+      j.input = kxbench::thousands(records) + " B93 records";
+      j.dir = dir;
       j.ours = {"bench_viewer_redraw", "run", m.mode, file};
       j.ref_kind = "read";
       j.ref = {file};

@@ -8,7 +8,7 @@
 //                                       input in DIR, the backup not kept
 //
 // KX_BENCH_VIEWER_SAVE_N sets the number of records (and about the number of
-// grid cells) for a quick run.
+// grid cells) for a quick run; the small inputs have 20,000.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -39,7 +39,7 @@ namespace {
 std::int64_t Records() {
   const char* n = std::getenv("KX_BENCH_VIEWER_SAVE_N");
   const long long v = n ? std::atoll(n) : 0;
-  return v > 0 ? v : 10000000;
+  return v > 0 ? v : kxbench::sized<std::int64_t>(10000000, 20000);
 }
 std::int32_t GridSide() {
   const std::int64_t n = Records();
@@ -144,9 +144,9 @@ int main(int argc, char** argv) try {
   if (argc == 4 && std::strcmp(argv[1], "run") == 0) return run(argv[2], argv[3]);
   const std::string dir = kxbench::data_dir(argc, argv, "viewer_save");
   kxbench::ensure_data(dir, [&] {
-    write_b93(dir + "survey.b93");
-    write_xyz(dir + "survey.xyz");
-    write_grid(dir + "grid.g98");
+    write_b93("survey.b93");
+    write_xyz("survey.xyz");
+    write_grid("grid.g98");
   });
   const std::int64_t n = Records();
   const std::int32_t side = GridSide();
@@ -158,8 +158,8 @@ int main(int argc, char** argv) try {
     std::string per;
   };
   const Spec specs[] = {
-      {"b93", "Save Changes B93", "survey.b93", std::to_string(n) + " B93 records", "records=" + std::to_string(n)},
-      {"xyz", "Save Changes text XYZ", "survey.xyz", std::to_string(n) + " XYZ lines", "records=" + std::to_string(n)},
+      {"b93", "Save Changes B93", "survey.b93", kxbench::thousands(n) + " B93 records", "records=" + std::to_string(n)},
+      {"xyz", "Save Changes text XYZ", "survey.xyz", kxbench::thousands(n) + " XYZ lines", "records=" + std::to_string(n)},
       {"grid", "Save Changes GRD98", "grid.g98", std::to_string(side) + " x " + std::to_string(side) + " 2-byte cells",
        "cells=" + std::to_string(std::int64_t{side} * side)},
   };
@@ -167,15 +167,16 @@ int main(int argc, char** argv) try {
     kxbench::Job j;
     j.name = s.name;
     j.input = s.input;
-    j.ours = {"bench_viewer_save", "run", s.job, dir};
+    j.dir = dir;
+    j.ours = {"bench_viewer_save", "run", s.job, "./"};
     // The saved file and its log: the bench removes them between runs, out
     // of the timing, as it removes the reference's copy; deleting a large
     // file just written is no part of a save.
     const std::string stem = std::string(s.file).substr(0, std::string(s.file).find('.'));
-    j.outputs = {dir + "work/" + s.file, dir + "work/" + stem + ".log"};
+    j.outputs = {std::string("work/") + s.file, "work/" + stem + ".log"};
     j.ref_kind = "command";
-    j.ref = {"dd", "if=" + dir + s.file, "of=" + dir + "ref_" + s.file, "bs=1M", "conv=fsync", "status=none"};
-    j.ref_outputs = {dir + "ref_" + s.file};
+    j.ref = {"dd", std::string("if=") + s.file, std::string("of=ref_") + s.file, "bs=1M", "conv=fsync", "status=none"};
+    j.ref_outputs = {std::string("ref_") + s.file};
     j.note = "reference: dd of the file with conv=fsync; 500 edits and 500 new records (grid: 500 cells)";
     j.per = s.per;
     kxbench::print_job(j);

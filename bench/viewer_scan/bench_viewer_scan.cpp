@@ -2,7 +2,7 @@
 // records (140 MB) against a plain read of the file, the scan of a
 // 10^7-line text XYZ file against `gmt info -C`, and the grid header reader
 // over a 5001 × 5001 ASCII raster (every value read) against
-// `gdalinfo -stats`.
+// `gdalinfo -stats` (small inputs: 10^5 records, a 201 × 201 raster).
 //
 //   bench_viewer_scan DATA_DIR          writes the inputs once, prints the jobs
 //   bench_viewer_scan --run KIND FILE   one scan (KIND b93, xyz or asc) with
@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr std::int64_t kRecords = 10000000;
-constexpr std::int32_t kRasterSide = 5001;
+const std::int64_t kRecords = kxbench::sized<std::int64_t>(10000000, 100000);
+const std::int32_t kRasterSide = kxbench::sized(5001, 201);
 
 void write_b93(const std::string& path) {
   kxbench::write_survey_b93(path, kRecords, [](std::int64_t k) { return k % 7 ? 711 : 2123; });
@@ -121,7 +121,7 @@ int run(const std::string& kind, const std::string& file) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::strcmp(argv[1], "--run") == 0) return run(argv[2], argv[3]);
   const std::string dir = kxbench::data_dir(argc, argv, "viewer_scan");
-  const std::string b93 = dir + "survey.b93", xyz = dir + "survey.xyz", asc = dir + "area.asc";
+  const std::string b93 = "survey.b93", xyz = "survey.xyz", asc = "area.asc";
   kxbench::ensure_data(dir, [&] {
     write_b93(b93);
     write_xyz(xyz);
@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
   const std::string records = "cells=" + std::to_string(kRecords);
   kxbench::Job j;
   j.name = "ScanDataFile B93";
-  j.input = "10,000,000 B93 records, 140 MB";
+  j.input = kxbench::thousands(kRecords) + " B93 records, " + kxbench::megabytes(kRecords * 14);
+  j.dir = dir;
   j.ours = {"bench_viewer_scan", "--run", "b93", b93};
   j.ref_kind = "read";
   j.ref = {b93};
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
 
   j = {};
   j.name = "ScanDataFile text XYZ";
-  j.input = "10,000,000 XYZ lines";
+  j.input = kxbench::thousands(kRecords) + " XYZ lines";
+  j.dir = dir;
   j.ours = {"bench_viewer_scan", "--run", "xyz", xyz};
   j.ref_kind = "command";
   j.ref = {"gmt", "info", "-C", xyz};
@@ -150,7 +152,8 @@ int main(int argc, char** argv) {
 
   j = {};
   j.name = "get_info ASCII raster";
-  j.input = "5001 x 5001 cells";
+  j.input = std::to_string(kRasterSide) + " x " + std::to_string(kRasterSide) + " cells";
+  j.dir = dir;
   j.ours = {"bench_viewer_scan", "--run", "asc", asc};
   j.ref_kind = "command";
   j.ref = {"gdalinfo", "--config", "GDAL_PAM_ENABLED", "NO", "-stats", asc};
