@@ -534,10 +534,14 @@ class TextLayout {
     return line;
   }
 
-  std::string Items(const TextCur& c, std::string_view line) const {
+  // The log's items of a record: for HYD93 and MGD77 the survey id first
+  // (`withId`; the lines of new records have none), then the position and
+  // value, and for HYD93 type and carto code.
+  std::string Items(const TextCur& c, std::string_view line, bool withId = true) const {
+    const std::string id = withId ? c.Label + " " : std::string();
     switch (st_.DataFormat) {
       case fmtHyd93:
-        return c.Label + " " + Deg(c.Lat, 1000000, 6) + " " + Deg(c.Lon, 1000000, 6) + " " + TenthsText(-std::int64_t{c.Value}) +
+        return id + Deg(c.Lat, 1000000, 6) + " " + Deg(c.Lon, 1000000, 6) + " " + TenthsText(-std::int64_t{c.Value}) +
                " " + std::to_string(c.Code / 1000) + " " + std::to_string(c.Code % 1000);
       case fmtMgd77: {
         std::string v;
@@ -548,8 +552,8 @@ class TextLayout {
         } else {
           v = TenthsText(p == 2 ? -std::int64_t{c.Value} : std::int64_t{c.Value});
         }
-        return c.Label + " " + Deg(kg::RoundEven(c.Lat / 10.0), 100000, 5) + " " + Deg(kg::RoundEven(c.Lon / 10.0), 100000, 5) +
-               " " + v;
+        return id + Deg(kg::RoundEven(c.Lat / 10.0), 100000, 5) + " " + Deg(kg::RoundEven(c.Lon / 10.0), 100000, 5) + " " +
+               v;
       }
       default: {
         const std::int32_t f = st_.MainValueFactor;
@@ -701,7 +705,7 @@ void CopyText(const OpenDataState& st, const std::string& input, ChangeTables& t
     sink.Put("\n", 1);
     TextCur cur;
     layout.Decode(line, outNo, cur);
-    log += " \n" + layout.Added() + std::to_string(outNo) + ": " + layout.Items(cur, line) + "\n";
+    log += " \n" + layout.Added() + std::to_string(outNo) + ": " + layout.Items(cur, line, false) + "\n";
     ++outNo;
     c.Key = 0;
   };

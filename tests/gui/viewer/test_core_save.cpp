@@ -328,6 +328,7 @@ TEST_F(SaveFile, FailuresLeaveTheDataWholeUnderItsName) {
     EXPECT_NE(box.find("\nOriginal File Data Exists as:" + (t / "f.b93")), std::string::npos) << box;
     EXPECT_EQ(kxfix::read_file(t / "f.b93"), before);
     EXPECT_FALSE(fs::exists(t / "f_1.b93"));
+    EXPECT_FALSE(fs::exists(t / "f.log"));  // the log this save created is gone
     EXPECT_TRUE(tempFiles().empty());
     EXPECT_EQ(st.DataFile, copy.DataFile);
     EXPECT_EQ(st.Changes.EditCount, 1);
@@ -434,8 +435,8 @@ TEST_F(SaveFile, AsciiRasterRowsKeepUntouchedTokens) {
     std::string rows;
   };
   const std::vector<Row> rows = {
-      {4, {"1 2 3", "4 -999999 6"}, "     12      2 -999999\n      4 -999999      6\n"},
-      {-4, {"1.5 2.0 3.25", "4.0 -999999 6.0"}, "     12.5      2.0 -999999.0\n      4.0  -999999      6.0\n"},
+      {4, {"1 2 3", "4 -999999 6"}, "     12      2 -999999\n      4 -999999      8\n"},
+      {-4, {"1.5 2.0 3.25", "4.0 -999999 6.0"}, "     12.5      2.0 -999999.0\n      4.0  -999999      7.5\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.type);
@@ -454,6 +455,7 @@ TEST_F(SaveFile, AsciiRasterRowsKeepUntouchedTokens) {
     st.NoDataValue = -9999990;
     edit(st, change(1, 0, 0, 125));
     edit(st, change(3, 0, 0, -9999990));  // set to empty
+    edit(st, change(6, 0, 0, 75));        // 7.5: an integer cell rounds to 8
     keepBackup(false);
     ASSERT_TRUE(SaveChangesToFile(st, env));
     EXPECT_EQ(kxfix::read_file(t / "r.asc"), text.substr(0, header) + r.rows);
@@ -534,7 +536,9 @@ TEST_F(SaveText, Hyd93FieldsAndRecordsAfterADelete) {
     r.signed_style = i == 4;  // an untouched record keeps its own style
     in.push_back(kxfix::hyd93_line(r));
   }
-  OpenDataState st = textState("h.a93", kxfix::text_file({in[0], "", in[1], in[2], in[3]}), fmtHyd93);
+  // The last line has no newline: records appended after it start a line of their own.
+  OpenDataState st =
+      textState("h.a93", kxfix::text_file({in[0], "", in[1], in[2], in[3]}, false, false), fmtHyd93);
   TRecordChange c = change(1, 45000001, -70000001, -100, 2089);
   c.Label = "NEWID";
   edit(st, c);                                                // id, type and carto
@@ -547,15 +551,19 @@ TEST_F(SaveText, Hyd93FieldsAndRecordsAfterADelete) {
   TRecordChange n = change(5, 1, 2, -12345, 711);
   n.Label = "ADDED";
   add(st, n);
+  TRecordChange deep = change(5, 3, 4, -109940, 711);  // 10994.0 m fills all six depth columns
+  deep.Label = "DEEP";
+  add(st, deep);
   keepBackup(false);
   ASSERT_TRUE(SaveChangesToFile(st, env));
   const std::vector<std::string> out = lines(t / "h.a93");
-  ASSERT_EQ(out.size(), 5u);
+  ASSERT_EQ(out.size(), 6u);
   EXPECT_EQ(out[0], "NEWID    45000001 -70000001   1002089");
   EXPECT_EQ(out[1], "");
   EXPECT_EQ(out[2], "HYD00003 -0500000 -70000003   3000711");
   EXPECT_EQ(out[3], in[3]);
   EXPECT_EQ(out[4], "ADDED     0000001   0000002 123450711");
+  EXPECT_EQ(out[5], "DEEP      0000003   00000041099400711");
   const std::string log = kxfix::read_file(t / "h.log");
   EXPECT_NE(log.find(" \n  Corrected (output) Rec# 1 OLD: HYD00001 45.000001 -70.000001 10.0 0 711\n"
                      "                               NEW: NEWID 45.000001 -70.000001 10.0 2 89\n"),
@@ -563,7 +571,9 @@ TEST_F(SaveText, Hyd93FieldsAndRecordsAfterADelete) {
       << log;
   EXPECT_NE(log.find(" \n  Deleted (input) Rec# 2: HYD00002 45.000002 -70.000002 20.0 0 711\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" \n  Corrected (output) Rec# 2 OLD: HYD00003"), std::string::npos) << log;
-  EXPECT_NE(log.find(" \n  Added New (output) HYD93 Rec# 4: ADDED 0.000001 0.000002 1234.5 0 711\n"), std::string::npos) << log;
+  // New records are logged without a survey id.
+  EXPECT_NE(log.find(" \n  Added New (output) HYD93 Rec# 4: 0.000001 0.000002 1234.5 0 711\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" \n  Added New (output) HYD93 Rec# 5: 0.000003 0.000004 10994.0 0 711\n"), std::string::npos) << log;
 }
 
 TEST_F(SaveText, Mgd77TemplateNoDataAndTravelTime) {
@@ -577,7 +587,7 @@ TEST_F(SaveText, Mgd77TemplateNoDataAndTravelTime) {
   st.MGD77Param = 1;
   st.NoDataValue = 999999;
   st.ParamTitle = "Corrected Depth";
-  TRecordChange pos = change(1, 45500000, -70000000, -752, 711);
+  TRecordChange pos = change(1, 45499995, -70000000, -752, 711);  // 4549999.5 rounds to 4550000
   pos.Label = "SURVEY01";
   edit(st, pos);  // a position-only edit keeps the travel time text
   TRecordChange nd = change(2, 45000000, -70000000, -999999, 9711);
@@ -600,7 +610,7 @@ TEST_F(SaveText, Mgd77TemplateNoDataAndTravelTime) {
   EXPECT_EQ(out[1].substr(27, 8), " 4550000");
   EXPECT_EQ(out[2].substr(45, 6), "999999");
   const std::string log = kxfix::read_file(t / "m.log");
-  EXPECT_NE(log.find("  Added New  Corrected Depth (output) MGD77 Rec# 1: NEWREC 1.00000 2.00000 0.0200"), std::string::npos)
+  EXPECT_NE(log.find(" \n  Added New  Corrected Depth (output) MGD77 Rec# 1: 1.00000 2.00000 0.0200\n"), std::string::npos)
       << log;
   EXPECT_NE(log.find("  Deleted Corrected Depth in (input) Rec# 2: SURVEY01 45.00000 -70.00000 0.1002"), std::string::npos)
       << log;
