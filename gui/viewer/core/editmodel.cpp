@@ -495,10 +495,13 @@ bool EditModel::DeleteRecord() {
     e.Lat = p.Lat;
     e.Lon = p.Lon;
     if (IsGridFormat(doc_.Data.DataFormat)) {
+      // The cell becomes empty (or land) at once: the point shows the
+      // no-data value from now on, not only after the next redraw.
       const std::int64_t v = static_cast<std::int64_t>(doc_.Data.NoDataValue) *
                              (doc_.Data.ValueFactor != 0 ? doc_.Data.ValueFactor : 1);
       e.Value = static_cast<std::int32_t>(
           std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+      p.Value = e.Value;
     } else {
       e.Value = p.Value;
     }

@@ -379,16 +379,48 @@ TEST_F(Editing, DeleteAndUndo) {
   EXPECT_EQ(doc.Data.Changes.EditUndoneCount, 3);
   failText(model.DeleteRecord());
   EXPECT_EQ(doc.Data.Changes.EditCount, 3);
+  // Undoing one of several pending changes leaves the file unsaved.
+  doc.Data.Changes.Reset();
+  doc.Pending.SaveFileChanges = false;
+  model.SelectedPoint = 0;
+  ASSERT_TRUE(model.SaveEditedRecord("45 | -70 | 3 | 0 | 711"));
+  ASSERT_TRUE(model.AddNewRecord("45.123456 | -70.654321 | -2.0 | 0 | 711 | 7"));
+  ASSERT_TRUE(model.UndoRecord());
+  EXPECT_EQ(doc.Data.Changes.PendingEdits(), 0);
+  EXPECT_TRUE(doc.Pending.SaveFileChanges);
+  model.SelectedPoint = 1;  // the added point
+  ASSERT_TRUE(model.UndoRecord());
+  EXPECT_FALSE(doc.Pending.SaveFileChanges);
 }
 
 TEST_F(Editing, GridDeleteAndMgd77ValueOnlyDelete) {
-  doc.Data.DataFormat = fmtGrd98;
-  doc.Data.NoDataValue = -32768;
-  doc.Data.ValueFactor = 10;
-  points({pt(3, 125)});
-  ASSERT_TRUE(model.DeleteRecord());
-  EXPECT_EQ(doc.Data.Changes.EditTable[0].Value, -327680);
-  EXPECT_EQ(doc.Data.Changes.EditTable[0].Code, 10711);
+  // Set Cell to Empty (Land for density grids): the point and the entry
+  // hold NoDataValue × ValueFactor at once, and the label (marked as
+  // changed) shows it.
+  struct Row {
+    std::uint8_t format;
+    std::int32_t noData, factor, value;
+    std::string label;
+  };
+  const std::vector<Row> rows = {
+      {fmtGrd98, -32768, 10, -327680, "* row# 1 col# 3\nSet to Empty! (-32768.0 meters)"},
+      {fmtDensity, -99, 10, -990, "* row# 1 col# 3\nSet to Empty! (-99.0 meters)"},
+      {fmtAsciiGrid, -999999, 10, -9999990, "* row# 1 col# 3\nSet to Empty! (-999999.0 meters)"},
+      {fmtGrd98, -99999, 1, -99999, "* row# 1 col# 3\nSet to Empty! (-9999.9 meters)"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    doc.Data.Changes.Reset();
+    doc.Data.DataFormat = r.format;
+    doc.Data.NoDataValue = r.noData;
+    doc.Data.ValueFactor = r.factor;
+    points({pt(3, 125)});
+    ASSERT_TRUE(model.DeleteRecord());
+    EXPECT_EQ(doc.Data.Changes.EditTable[0].Value, r.value);
+    EXPECT_EQ(doc.Data.Changes.EditTable[0].Code, 10711);
+    EXPECT_EQ(doc.Points.Points[0].Value, r.value);
+    EXPECT_EQ(model.LabelText(doc.Points.Points[0]), r.label);
+  }
 
   doc.Data.Changes.Reset();
   doc.Data.DataFormat = fmtMgd77;
