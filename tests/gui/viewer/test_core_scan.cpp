@@ -335,6 +335,8 @@ TEST_F(InputScan, ByteOrderOfBinaryFiles) {
       {"f64 tiny", fmtXyzF64, xyz_bytes(fmtXyzF64, {{1e-9, 42.25, 1}}, kHost), false},
       {"b93 nowhere", fmtB93, kxfix::b93_bytes({{1073741888, 1073741888, 1, 711}}, kHost), false},
       {"xyz int zero", fmtXyzInt, xyz_bytes(fmtXyzInt, {{0, 0, 5}}, kOther), false},
+      {"xyz int 0..360 host", fmtXyzInt, xyz_bytes(fmtXyzInt, {{359500000, 42250000, 5}}, kHost), false},
+      {"xyz int 360 other", fmtXyzInt, xyz_bytes(fmtXyzInt, {{360000000, 42250000, 5}}, kOther), true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
