@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <memory>
 
 #include "common/core/basics.hpp"
@@ -30,6 +31,12 @@ ViewerDoc& Doc() { return *DocPtr(); }
 void ResetDoc() { DocPtr() = std::make_unique<ViewerDoc>(); }
 
 // ---- Input scan ---------------------------------------------------------------
+
+bool InputFileReadable(const std::string& path) {
+  if (!kg::Env().is_regular_file(path)) return false;
+  const std::ifstream in(path, std::ios::binary);
+  return in.is_open();
+}
 
 bool ScanDataFileOrThrow(OpenDataState& st) {
   const std::string name = FileNameOf(st.ChosenFile);

@@ -35,6 +35,10 @@ ViewerDoc& Doc();
 void ResetDoc();
 
 // ---- Input scan ---------------------------------------------------------------
+// Whether `path` names a regular file (links followed) that opens for
+// reading: what a file named on the command line must be to be opened.
+bool InputFileReadable(const std::string& path);
+
 // Reads st.ChosenFile of st.DataFormat once and sets the extent, the value
 // range, units, factor and titles. Formats 4 and 8..11 first ask through
 // Seams().ScanQuestions. Errors are shown as "ERROR in Input Data File Read"

@@ -1,6 +1,7 @@
 #include "viewer/ui/kdmapx.hpp"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -19,7 +20,6 @@
 #include "common/qtui/application.hpp"
 #include "common/qtui/qtui.hpp"
 #include "common/qtui/smallwindows.hpp"
-#include "support/recfile.hpp"
 #include "viewer/core/editflow.hpp"
 #include "viewer/core/formats.hpp"
 #include "viewer/core/scanquestions.hpp"
@@ -110,7 +110,9 @@ void TformKdMapX::FormCreate() {
   Doc().Settings.PlotUnitsKind = 2;
   kg::Application* app = kg::Application::Instance();
   Doc().Run.InputFileName = app ? app->FileArgumentPath() : std::string();
-  if (!Doc().Run.InputFileName.empty() && !kx::file_exists(Doc().Run.InputFileName)) {
+  // Only a file that can be read takes the open; a folder or an unreadable
+  // file ends the program as a missing one does.
+  if (!Doc().Run.InputFileName.empty() && !InputFileReadable(Doc().Run.InputFileName)) {
     const std::string shown = app ? app->FileArgument() : Doc().Run.InputFileName;
     kg::Ui().MessageBox(kg::MsgKind::Error, "", std::string("SONDVIEW FATAL ERROR!") + kg::NL +
                                                     "Unable to open Input file:" + shown,
@@ -269,6 +271,9 @@ void TformKdMapX::OpenCommand(bool atStart) {
   try {
     if (kg::WarningWanted(0) && kg::dialogWarning) {
       kg::WarningMode = 0;
+      // Shown with its box clear, so a plain Accept silences the warning for
+      // the rest of the run.
+      kg::dialogWarning->CheckBoxContinueWarning->setChecked(false);
       if (kg::dialogWarning->ShowModal() != kg::mrOk) return;
     }
     OpenDataState st;
@@ -428,6 +433,9 @@ void TformKdMapX::CloseCommand() {
   Doc().Data.Changes.Reset();
   SetNoDataMenus();
   setWindowTitle(QStringLiteral("KORVAN Sondview"));
+  // The next Open reads the Search Results file again.
+  if (dialogMGNPick) dialogMGNPick->ResetList();
+  else Picker().Close();
 }
 
 void TformKdMapX::ClearPlot() {
@@ -473,9 +481,11 @@ bool TformKdMapX::PlotWithOptions(PlotRequestKind kind) {
         formLegend->show();
         formLegend->FormShow();
       }
+      // Anything but OK closes the data as File Close does, pending record
+      // questions first; a Cancel there leaves the data open.
       if (dialogPlotOptions->ShowModal() != kg::mrOk) {
         kg::Ui().Beep();
-        CloseCommand();
+        FileItemClick(FileCommand::Close);
         return false;
       }
       // Without a user (the screenshot switch) the dialog's default answer

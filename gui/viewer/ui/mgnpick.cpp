@@ -148,9 +148,13 @@ void TdialogMGNPick::buttonClearClick() {
   SyncList();
 }
 
-void TdialogMGNPick::buttonCloseClick() {
+void TdialogMGNPick::ResetList() {
   Picker().Close();
   SyncList();
+}
+
+void TdialogMGNPick::buttonCloseClick() {
+  ResetList();
   done(kPickerCloseResult);
 }
 

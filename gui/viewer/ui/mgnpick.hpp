@@ -32,6 +32,9 @@ class TdialogMGNPick : public kg::DialogForm {
   void buttonHelpClick();
   // The list widget from the model's lines (the selection cleared).
   void SyncList();
+  // Empties the list and forgets the file, as the Close button does
+  // (without closing the dialog).
+  void ResetList();
   // The viewer's setup: its caption, the picker's own controls hidden.
   void SetUpForViewer();
 

@@ -1,8 +1,9 @@
 // Widget tests of record editing on the viewer's map, offscreen with
 // scripted answers: delete and undo from the map's menu (the record's
 // marker, the Save Changes to File item following the pending work), the
-// inverted mark around a clicked sounding, and a Yes to the WAIT question on
-// an invalid edit, which keeps the label, the typed text and the items.
+// inverted mark around a clicked sounding, a Yes to the WAIT question on
+// an invalid edit, which keeps the label, the typed text and the items, and
+// the record questions asked when the plot options are closed without OK.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -13,6 +14,7 @@
 #include <QRect>
 #include <QTest>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "common/qtui/imageview.hpp"
 #include "grid_files.hpp"
 #include "qt_test_util.hpp"
+#include "support/endian.hpp"
 #include "viewer/core/editflow.hpp"
 #include "viewer/core/editmodel.hpp"
 #include "viewer/core/viewerdoc.hpp"
@@ -269,6 +272,119 @@ TEST_F(MapEditing, YesOnAnInvalidEditKeepsTheLabelTextAndItems) {
   EXPECT_NE(w.labelSounding->text().toStdString(), label);
   EXPECT_EQ(kv::ViewerEditFlow().Model().SelectedPoint, 17);
   EXPECT_FALSE(w.editRecord->isVisible());
+}
+
+// Record work still pending (an edit typed into the field, or a new record
+// placed but not added) when the plot options are closed without OK: the
+// data closes only through Close's record question. Cancel keeps the data
+// open with the label, the typed text and the pending item; No drops the
+// record and closes; Yes keeps it, and Close's own question about the file
+// answered Yes saves it into the file.
+TEST_F(MapEditing, OptionsClosedWithoutOkAskAboutThePendingRecord) {
+  enum class Work { Edit, New };
+  struct Case {
+    Work work;
+    int answer;
+  } cases[] = {
+      {Work::Edit, kg::mrCancel}, {Work::Edit, kg::mrNo}, {Work::Edit, kg::mrYes},
+      {Work::New, kg::mrCancel},  {Work::New, kg::mrNo},  {Work::New, kg::mrYes},
+  };
+  const std::vector<kxfix::B93Point> pts = kvtest::BaySoundings();
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    kv::ResetDoc();
+    kg::ResetKdMapState();
+    kxfix::write_file(dir / "bay.b93", kxfix::b93_bytes(pts));
+    ModalScript modal;
+    ASSERT_NO_FATAL_FAILURE(StartOnBay());
+    kv::TformKdMapX& w = *kv::formKdMapX;
+    std::string typed;
+    std::string depth = "-55.5";
+    if (c.work == Work::Edit) {
+      Click(a);
+      w.popupEditRec->trigger();
+      QApplication::processEvents();
+      typed = w.editRecord->text().toStdString();
+      // lat | lon | depth | type | carto
+      const std::size_t bar = typed.find(" | ", typed.find(" | ") + 3);
+      ASSERT_NE(bar, std::string::npos) << typed;
+      const std::size_t end = typed.find(" | ", bar + 3);
+      ASSERT_NE(end, std::string::npos) << typed;
+      typed.replace(bar + 3, end - bar - 3, depth);
+    } else {
+      depth = "-33.3";
+      w.popupCreateRec->trigger();
+      w.imageMapMouseDown(Qt::LeftButton, Qt::NoModifier, 3, a.Y);  // left of every sounding
+      QApplication::processEvents();
+      typed = w.editRecord->text().toStdString();
+      const std::size_t blank = typed.find(" |     | ");
+      ASSERT_NE(blank, std::string::npos) << typed;
+      typed.replace(blank, 9, " | " + depth + " | ");
+    }
+    Type(typed);
+    QApplication::processEvents();
+    QAction* pendingItem = c.work == Work::Edit ? w.popupSaveRec : w.popupAddRec;
+    ASSERT_TRUE(pendingItem->isEnabled());
+
+    modal.options = [](kv::TdialogPlotOptions&) { return int(kg::mrCancel); };  // Esc
+    scope.ui.records.clear();
+    scope.ui.ExpectBox(c.answer);
+    if (c.answer == kg::mrYes) {
+      scope.ui.ExpectBox(kg::mrYes);  // the file changes are saved
+      scope.ui.ExpectBox(kg::mrNo);   // without keeping the original data
+    }
+    w.menuMapOptions->trigger();
+    QApplication::processEvents();
+    const std::vector<std::string> boxes = scope.ui.BoxTexts();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], c.work == Work::Edit ? kv::kAskSaveRecord : kv::kAskAddRecord);
+    if (c.answer == kg::mrYes) {
+      ASSERT_EQ(boxes.size(), 3u);
+      EXPECT_EQ(boxes[1], kv::kAskSaveFile);
+    } else {
+      EXPECT_EQ(boxes.size(), 1u);
+    }
+    EXPECT_EQ(scope.ui.Beeps(), 1);
+
+    const bool open = c.answer == kg::mrCancel;
+    EXPECT_EQ(w.menuClose->isEnabled(), open);
+    EXPECT_EQ(w.menuOpen->isEnabled(), !open);
+    EXPECT_EQ(w.windowTitle().toStdString() == "KORVAN Sondview", !open);
+    if (open) {
+      EXPECT_TRUE(w.labelSounding->isVisible());
+      EXPECT_TRUE(w.editRecord->isVisible());
+      EXPECT_EQ(w.editRecord->text().toStdString(), typed);
+      EXPECT_TRUE(pendingItem->isEnabled());
+      EXPECT_EQ(kv::Doc().Data.Changes.EditCount + kv::Doc().Data.Changes.NewRecordCount, 0);
+    }
+
+    // The file: untouched unless both questions were answered Yes.
+    const std::string saved = kxfix::read_file(dir / "bay.b93");
+    if (c.answer != kg::mrYes) {
+      EXPECT_EQ(saved, kxfix::b93_bytes(pts));
+    } else if (c.work == Work::Edit) {
+      std::vector<kxfix::B93Point> edited = pts;
+      edited[static_cast<std::size_t>(a.RecNo - 1)].value = 555;
+      EXPECT_EQ(saved, kxfix::b93_bytes(edited));
+    } else {
+      // The new record follows the others: its position as filled in, its
+      // depth as typed (stored positive, in tenths).
+      const std::string before = kxfix::b93_bytes(pts);
+      ASSERT_EQ(saved.size(), before.size() + 14);
+      EXPECT_EQ(saved.substr(0, before.size()), before);
+      auto le32 = [&](std::size_t at) {
+        return kx::load_le_i32(reinterpret_cast<const unsigned char*>(saved.data() + before.size() + at));
+      };
+      const double lat = std::stod(typed.substr(0, typed.find(" | ")));
+      const std::size_t lonAt = typed.find(" | ") + 3;
+      const double lon = std::stod(typed.substr(lonAt, typed.find(" | ", lonAt) - lonAt));
+      EXPECT_EQ(le32(0), static_cast<std::int32_t>(std::lround(lat * 1e6)));
+      EXPECT_EQ(le32(4), static_cast<std::int32_t>(std::lround(lon * 1e6)));
+      EXPECT_EQ(le32(8), 333);
+    }
+    app_.reset();
+  }
 }
 
 }  // namespace

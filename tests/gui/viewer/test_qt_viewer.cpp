@@ -1,8 +1,10 @@
 // Widget tests of the viewer program, offscreen: the start with and without
-// a file, the open's questions and menus, the messages of files refused
-// without the later parts and of bad ones refused with them, reference data,
-// the unsaved-changes questions of Close, Exit and the window's close, the
-// plot options dialog, and screenshots for a person to look at (<build>/screenshots/viewer/).
+// a file, the not-for-navigation warning, the open's questions and menus,
+// the messages of files refused without the later parts and of bad ones
+// refused with them, the search picker kept by Next and reset by Close,
+// reference data, the unsaved-changes questions of Close, Exit and the
+// window's close, the plot options dialog, and screenshots for a person to
+// look at (<build>/screenshots/viewer/).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -100,6 +102,50 @@ class Viewer : public kvtest::ViewerWindow {
     EXPECT_FALSE(w.menuNext->isEnabled());
   }
 
+  // A trackline search S1234567 with the surveys Q0000012 SURVEY01 and
+  // Q0000013 SURVEY02, its Search Results file in a work area under the
+  // test's folder; the work area ("/"-terminated).
+  std::string WriteSearch(kxfix::MgnFileSpec& spec) {
+    const std::string work = kxfix::make_work_area(dir.path(), "S1234567");
+    spec.header = kxfix::mgn_header("S1234567", 0);
+    spec.surveys.push_back(kxfix::mgn_survey("Q0000012", "SURVEY01", 10));
+    spec.surveys.push_back(kxfix::mgn_survey("Q0000013", "SURVEY02", 20));
+    spec.limits.has_mask = true;
+    kxfix::write_mgn_file(work + "S1234567.mgn", spec);
+    return work;
+  }
+
+  // Answers of the search's dialogs: the picker's rows are recorded in
+  // `shownLists` and `pick` chooses a row from them (-1 cancels); the list
+  // of found files takes its only line.
+  static std::function<int(QDialog&)> SearchAnswers(std::vector<std::vector<std::string>>& shownLists,
+                                                    std::function<int(const std::vector<std::string>&)> pick) {
+    return [&shownLists, pick](QDialog& d) -> int {
+      if (&d == static_cast<QDialog*>(kv::dialogMGNPick)) {
+        kv::TdialogMGNPick& p = *kv::dialogMGNPick;
+        EXPECT_TRUE(kgtest::ShowActive(d));
+        EXPECT_EQ(d.windowTitle().toStdString(), "Choose Search Data to Plot");
+        std::vector<std::string> rows;
+        for (int i = 0; i < p.listboxMGN->count(); ++i) rows.push_back(p.listboxMGN->item(i)->text().toStdString());
+        shownLists.push_back(rows);
+        const int row = pick(rows);
+        if (row < 0 || row >= p.listboxMGN->count()) return kg::mrCancel;
+        p.listboxMGN->item(row)->setSelected(true);
+        p.buttonOK->click();
+        return d.result();
+      }
+      if (&d == static_cast<QDialog*>(kv::dialogMyListBox)) {
+        EXPECT_TRUE(kgtest::ShowActive(d));
+        if (kv::dialogMyListBox->listboxThings->count() != 1) return kg::mrCancel;
+        kv::dialogMyListBox->listboxThings->item(0)->setSelected(true);
+        kv::dialogMyListBox->buttonOK->click();
+        return d.result();
+      }
+      ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+      return kg::mrCancel;
+    };
+  }
+
   // The main window with the legend to its right.
   QImage WindowAndLegend() {
     QApplication::processEvents();
@@ -114,13 +160,25 @@ class Viewer : public kvtest::ViewerWindow {
   }
 };
 
+// A file argument that names no readable file (nothing there, or a folder,
+// whatever its extension) ends the program with the fatal message, before
+// the warning or any question.
 TEST_F(Viewer, AMissingFileArgumentIsFatal) {
-  scope.ui.ExpectBox();
-  EXPECT_FALSE(Start({"nothere.b93"}));
-  EXPECT_TRUE(app_->Terminated());
-  EXPECT_EQ(scope.ui.BoxTexts(),
-            (std::vector<std::string>{"SONDVIEW FATAL ERROR!\nUnable to open Input file:nothere.b93"}));
-  EXPECT_EQ(app_->Run(), 0);  // ends without a loop
+  kxfix::make_dirs(dir / "folder");
+  kxfix::make_dirs(dir / "survey.b93");
+  for (const char* arg : {"nothere.b93", "folder", "survey.b93"}) {
+    SCOPED_TRACE(arg);
+    ModalScript modal;
+    scope.ui.records.clear();
+    scope.ui.ExpectBox();
+    EXPECT_FALSE(Start({arg}));
+    ASSERT_TRUE(app_->Terminated());
+    EXPECT_EQ(scope.ui.BoxTexts(),
+              (std::vector<std::string>{std::string("SONDVIEW FATAL ERROR!\nUnable to open Input file:") + arg}));
+    EXPECT_EQ(app_->Run(), 0);  // ends without a loop
+    EXPECT_TRUE(modal.titles.empty());
+    app_.reset();
+  }
 }
 
 TEST_F(Viewer, AFileArgumentOpensAfterTheWarningAndTheOptions) {
@@ -168,6 +226,41 @@ TEST_F(Viewer, OptionsClosedWithoutOkLeavesNoData) {
   EXPECT_EQ(scope.ui.Beeps(), 1);
   EXPECT_FALSE(kv::formLegend->isVisible());
   EXPECT_EQ(Caption(), "KORVAN Sondview");
+}
+
+// The not-for-navigation warning at each Open shows its box cleared. Accept
+// with the box left clear silences it for the rest of the run; Accept with
+// the box checked again brings it back at the next Open, cleared again.
+TEST_F(Viewer, TheNavigationWarningAcceptedWithItsBoxClearIsNotShownAgain) {
+  for (bool keepShowing : {false, true}) {
+    SCOPED_TRACE(keepShowing);
+    kv::ResetDoc();
+    kg::ResetKdMapState();
+    kg::NavWarningAccepted = false;
+    ModalScript modal;
+    std::vector<bool> checkedAtShow;
+    modal.warningDialog = [&](kg::TdialogWarning& d) {
+      d.show();
+      QApplication::processEvents();
+      checkedAtShow.push_back(d.CheckBoxContinueWarning->isChecked());
+      if (keepShowing) d.CheckBoxContinueWarning->setChecked(true);
+      QTest::mouseClick(d.buttonAccept, Qt::LeftButton);
+      if (d.isVisible()) d.hide();
+      return d.result();
+    };
+    ASSERT_TRUE(Start({}));
+    EXPECT_TRUE(checkedAtShow.empty());  // no file argument: nothing opens at start
+    for (int open = 0; open < 3; ++open) {
+      OpenByMenu(dir / "bay.b93");
+      ExpectPlottedMenus();
+      kv::formKdMapX->menuClose->trigger();
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(checkedAtShow, std::vector<bool>(keepShowing ? 3 : 1, false));
+    EXPECT_EQ(kg::NavWarningAccepted, !keepShowing);
+    EXPECT_TRUE(scope.ui.BoxTexts().empty());
+    app_.reset();
+  }
 }
 
 TEST_F(Viewer, WithoutTheLaterPartsUnreadFilesAreRefusedWithTheirMessages) {
@@ -384,40 +477,14 @@ TEST_F(Viewer, TheLabelDragsAndACreatedRecordIsAdded) {
 // the search's directory is plotted. Next shows the list kept from the
 // first reading, even when the file has changed meanwhile.
 TEST_F(Viewer, ASearchFileOpensThroughThePickerAndNextShowsTheKeptList) {
-  const std::string work = kxfix::make_work_area(dir.path(), "S1234567");
   kxfix::MgnFileSpec spec;
-  spec.header = kxfix::mgn_header("S1234567", 0);
-  spec.surveys.push_back(kxfix::mgn_survey("Q0000012", "SURVEY01", 10));
-  spec.surveys.push_back(kxfix::mgn_survey("Q0000013", "SURVEY02", 20));
-  spec.limits.has_mask = true;
-  kxfix::write_mgn_file(work + "S1234567.mgn", spec);
+  const std::string work = WriteSearch(spec);
   kxfix::write_file(work + "S1234567/Q0000012.b93", kxfix::b93_bytes(BaySoundings()));
   ModalScript modal;
   std::vector<std::vector<std::string>> shownLists;
-  int pickerAnswer = kg::mrOk;
-  modal.other = [&](QDialog& d) -> int {
-    if (&d == static_cast<QDialog*>(kv::dialogMGNPick)) {
-      kv::TdialogMGNPick& p = *kv::dialogMGNPick;
-      EXPECT_TRUE(kgtest::ShowActive(d));
-      EXPECT_EQ(d.windowTitle().toStdString(), "Choose Search Data to Plot");
-      std::vector<std::string> rows;
-      for (int i = 0; i < p.listboxMGN->count(); ++i) rows.push_back(p.listboxMGN->item(i)->text().toStdString());
-      shownLists.push_back(rows);
-      if (pickerAnswer != kg::mrOk || rows.size() < 3) return pickerAnswer;
-      p.listboxMGN->item(2)->setSelected(true);  // the first survey
-      p.buttonOK->click();
-      return d.result();
-    }
-    if (&d == static_cast<QDialog*>(kv::dialogMyListBox)) {
-      EXPECT_TRUE(kgtest::ShowActive(d));
-      if (kv::dialogMyListBox->listboxThings->count() != 1) return kg::mrCancel;
-      kv::dialogMyListBox->listboxThings->item(0)->setSelected(true);
-      kv::dialogMyListBox->buttonOK->click();
-      return d.result();
-    }
-    ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
-    return kg::mrCancel;
-  };
+  bool pickerOk = true;
+  // The first survey, or Cancel.
+  modal.other = SearchAnswers(shownLists, [&](const std::vector<std::string>&) { return pickerOk ? 2 : -1; });
   ASSERT_TRUE(Start({}, true));
   OpenByMenu(work + "S1234567.mgn");
   ASSERT_EQ(shownLists.size(), 1u);
@@ -432,11 +499,56 @@ TEST_F(Viewer, ASearchFileOpensThroughThePickerAndNextShowsTheKeptList) {
   EXPECT_TRUE(scope.ui.BoxTexts().empty());
 
   kxfix::write_file(work + "S1234567.mgn", "changed\n");
-  pickerAnswer = kg::mrCancel;
+  pickerOk = false;
   kv::formKdMapX->menuNext->trigger();
   QApplication::processEvents();
   ASSERT_EQ(shownLists.size(), 2u);
   EXPECT_EQ(shownLists[1], shownLists[0]);
+  EXPECT_TRUE(scope.ui.BoxTexts().empty());
+}
+
+// Close empties the picker as its own Close button does, so the next Open
+// reads the Search Results file again: a survey added meanwhile is listed
+// last, and picking that line plots the new survey's data.
+TEST_F(Viewer, CloseResetsThePickerAndTheNextOpenRereadsTheSearchFile) {
+  kxfix::MgnFileSpec spec;
+  const std::string work = WriteSearch(spec);
+  const std::vector<kxfix::B93Point> bay = BaySoundings();
+  kxfix::write_file(work + "S1234567/Q0000012.b93", kxfix::b93_bytes(bay));
+  kxfix::write_file(work + "S1234567/Q0000013.b93", kxfix::b93_bytes({bay.begin(), bay.begin() + 40}));
+  kxfix::write_file(work + "S1234567/Q0000014.b93", kxfix::b93_bytes({bay.begin() + 40, bay.begin() + 100}));
+  ModalScript modal;
+  std::vector<std::vector<std::string>> shownLists;
+  // The last survey.
+  modal.other = SearchAnswers(shownLists, [](const std::vector<std::string>& rows) {
+    return rows.size() < 3 ? -1 : static_cast<int>(rows.size()) - 1;
+  });
+  ASSERT_TRUE(Start({}, true));
+  OpenByMenu(work + "S1234567.mgn");
+  ASSERT_EQ(shownLists.size(), 1u);
+  ASSERT_EQ(shownLists[0].size(), 4u);
+  EXPECT_EQ(kv::Doc().Data.ChosenFile, work + "S1234567/Q0000013.b93");
+  EXPECT_EQ(kv::Doc().Points.PlottedCount, 40);
+
+  kv::formKdMapX->menuClose->trigger();
+  QApplication::processEvents();
+  ExpectNoDataMenus();
+  const kv::SearchPicker& picker = kv::Picker();
+  EXPECT_TRUE(picker.Lines.empty());
+  EXPECT_EQ(kv::dialogMGNPick->listboxMGN->count(), 0);
+  EXPECT_EQ(picker.SearchPickerPath, "");
+  EXPECT_FALSE(picker.SearchPickerLoaded);
+
+  spec.surveys.push_back(kxfix::mgn_survey("Q0000014", "SURVEY03", 30));
+  kxfix::write_mgn_file(work + "S1234567.mgn", spec);
+  OpenByMenu(work + "S1234567.mgn");
+  ASSERT_EQ(shownLists.size(), 2u);
+  ASSERT_EQ(shownLists[1].size(), 5u);
+  EXPECT_EQ(shownLists[1][4].rfind("Q0000014 SURVEY03", 0), 0u) << shownLists[1][4];
+  EXPECT_EQ(kv::Doc().Data.ChosenFile, work + "S1234567/Q0000014.b93");
+  EXPECT_EQ(kv::Doc().Data.SurveyQrscNumber, "Q0000014");
+  EXPECT_EQ(kv::Doc().Data.SurveyIdent, "SURVEY03");
+  EXPECT_EQ(kv::Doc().Points.PlottedCount, 60);
   EXPECT_TRUE(scope.ui.BoxTexts().empty());
 }
 

@@ -69,13 +69,16 @@ inline void WriteDesktopFolder(const kxfix::TempDir& dir) {
 }
 
 // Every modal showing during a test goes through here: the warning is
-// accepted (or answered as set), the options dialog runs the test's part
-// (default: its OK button), anything else is a failure.
+// accepted (or answered as set, or run by the test's part), the options
+// dialog runs the test's part (default: its OK button), anything else is a
+// failure.
 class ModalScript {
  public:
   ModalScript() : hook_([this](QDialog& d) { return Run(d); }) {}
   std::vector<std::string> titles;
   int warning = kg::mrOk;
+  // The warning dialog itself, when set (instead of the `warning` answer).
+  std::function<int(kg::TdialogWarning&)> warningDialog;
   std::function<int(kv::TdialogPlotOptions&)> options;
   // Any other dialog, when set.
   std::function<int(QDialog&)> other;
@@ -83,7 +86,8 @@ class ModalScript {
  private:
   int Run(QDialog& d) {
     titles.push_back(d.windowTitle().toStdString());
-    if (kg::dialogWarning && &d == static_cast<QDialog*>(kg::dialogWarning)) return warning;
+    if (kg::dialogWarning && &d == static_cast<QDialog*>(kg::dialogWarning))
+      return warningDialog ? warningDialog(*kg::dialogWarning) : warning;
     if (kv::dialogPlotOptions && &d == static_cast<QDialog*>(kv::dialogPlotOptions)) {
       if (options) return options(*kv::dialogPlotOptions);
       kv::dialogPlotOptions->buttonOK->click();
