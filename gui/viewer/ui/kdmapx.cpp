@@ -146,9 +146,16 @@ void TformKdMapX::FormShow() {
 void TformKdMapX::FormClose() { TformKdMap::FormClose(); }
 
 void TformKdMapX::closeEvent(QCloseEvent* event) {
-  if (!exiting_ && !SettleFileChanges()) {
-    event->ignore();
-    return;
+  // Closing the window by its frame ends the program like Exit, so a typed
+  // record edit, an unadded new record and unsaved file changes are asked
+  // about first; Cancel keeps the window and the work.
+  if (!exiting_) {
+    const bool records = SettlePendingRecords(Doc().Pending);
+    SyncPendingItems();
+    if (!records || !SettleFileChanges()) {
+      event->ignore();
+      return;
+    }
   }
   exiting_ = false;
   if (formLegend) formLegend->hide();

@@ -650,6 +650,57 @@ TEST_F(Viewer, UnsavedChangesAreAskedAboutByCloseExitAndTheWindowClose) {
   }
 }
 
+// Closing the window by its frame asks about a changed record and an unadded
+// new record before the file question, as Exit does; Cancel at any of them
+// keeps the window and the pending work.
+TEST_F(Viewer, TheWindowCloseAsksAboutPendingRecordsFirst) {
+  struct Case {
+    bool saveRec, addRec, fileChanges;
+    std::vector<int> answers;
+    std::vector<std::string> asked;
+    bool closes;
+    int recordSaves;
+  };
+  const std::vector<Case> cases = {
+      {true, false, false, {kg::mrCancel}, {kv::kAskSaveRecord}, false, 0},
+      {true, true, false, {kg::mrNo, kg::mrCancel}, {kv::kAskSaveRecord, kv::kAskAddRecord}, false, 0},
+      {true, true, false, {kg::mrNo, kg::mrNo}, {kv::kAskSaveRecord, kv::kAskAddRecord}, true, 0},
+      {true, false, true, {kg::mrYes, kg::mrCancel}, {kv::kAskSaveRecord, kv::kAskSaveFile}, false, 1},
+      {false, true, true, {kg::mrNo, kg::mrNo}, {kv::kAskAddRecord, kv::kAskSaveFile}, true, 0},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(n++);
+    kv::ResetDoc();
+    kg::ResetKdMapState();
+    ModalScript modal;
+    ASSERT_TRUE(Start({"bay.b93"}));
+    kv::TformKdMapX& w = *kv::formKdMapX;
+    int recordSaves = 0;
+    kv::Seams().SaveRecord = [&] {
+      ++recordSaves;
+      return true;
+    };
+    kv::Doc().Pending.SaveRec = c.saveRec;
+    kv::Doc().Pending.AddRec = c.addRec;
+    kv::Doc().Pending.SaveFileChanges = c.fileChanges;
+    w.SyncPendingItems();
+    scope.ui.records.clear();
+    for (int a : c.answers) scope.ui.ExpectBox(a);
+    w.close();
+    QApplication::processEvents();
+    EXPECT_EQ(scope.ui.BoxTexts(), c.asked);
+    EXPECT_EQ(w.isVisible(), !c.closes);
+    EXPECT_EQ(recordSaves, c.recordSaves);
+    if (!c.closes && c.answers.front() == kg::mrCancel) {
+      EXPECT_EQ(kv::Doc().Pending.SaveRec, c.saveRec);
+      EXPECT_EQ(w.popupSaveRec->isEnabled(), c.saveRec);
+    }
+    kv::Seams() = kv::ViewerSeams{};
+    app_.reset();
+  }
+}
+
 TEST_F(Viewer, AViewCommandCancelledAtTheRecordQuestionKeepsTheView) {
   ModalScript modal;
   ASSERT_TRUE(Start({"bay.b93"}));
