@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     write_xyz(xyz);
     write_asc(asc);
   });
-  const std::string records = "cells=" + std::to_string(kRecords);
+  const std::string records = "records=" + std::to_string(kRecords);
   kxbench::Job j;
   j.name = "ScanDataFile B93";
   j.input = kxbench::thousands(kRecords) + " B93 records, " + kxbench::megabytes(kRecords * 14);
