@@ -322,34 +322,56 @@ class BasicCoastWalker {
 using CoastWalker = BasicCoastWalker<double>;
 using CoastWalkerMicro = BasicCoastWalker<std::int64_t>;
 
-// Walks one segment's points through the walker: points whose pen code the
-// divisor does not divide are skipped entirely; coordinates become degrees
-// (microdegrees / 1e6); with shift360 a negative longitude gets 360 added
-// before inside(lat, lon) is asked.
-template <class Inside, class Out>
-void walk_segment(const CoastPoints& pts, int divisor, bool shift360, CoastWalker& walker, Inside&& inside,
-                  Out&& out) {
-  const std::int64_t n = pts.size();
-  for (std::int64_t i = 0; i < n; ++i) {
-    const CoastPoint pt = pts[i];
-    if (!pen_in_resolution(pt.pencode, divisor)) continue;
-    const double lat = pt.lat / 1e6;
-    double lon = pt.lon / 1e6;
-    if (shift360 && lon < 0.0) lon += 360.0;
-    walker.step(lat, lon, pt.pencode, inside(lat, lon), out);
-  }
-}
-
 namespace coast_detail {
 
-template <ByteOrder Order, class Inside, class Out>
-void walk_micro(const unsigned char* p, std::int64_t n, int divisor, bool shift360, CoastWalkerMicro& walker,
-                Inside& inside, Out& out) {
+template <ByteOrder Order, class Each>
+void each_point(const unsigned char* p, std::int64_t n, int divisor, Each& each) {
   const unsigned char* const end = p + static_cast<std::size_t>(n) * kCoastUnitLen;
   for (; p != end; p += kCoastUnitLen) {
     const CoastPoint pt = decode_coast_point(p, Order);
     // Every pen code is in the resolution of divisor 1: no division then.
     if (divisor != 1 && !pen_in_resolution(pt.pencode, divisor)) continue;
+    each(pt);
+  }
+}
+
+}  // namespace coast_detail
+
+// Hands each point of a segment whose pen code the divisor divides to
+// each(const CoastPoint&), in file order; the others are skipped entirely.
+// The points are decoded in a loop made for their byte order.
+template <class Each>
+void for_each_coast_point(const CoastPoints& pts, int divisor, Each&& each) {
+  if (pts.order() == ByteOrder::little)
+    coast_detail::each_point<ByteOrder::little>(pts.data(), pts.size(), divisor, each);
+  else
+    coast_detail::each_point<ByteOrder::big>(pts.data(), pts.size(), divisor, each);
+}
+
+// Walks one segment's points of the resolution of the divisor through the
+// walker: coordinates become degrees (microdegrees / 1e6); with shift360 a
+// negative longitude gets 360 added before inside(lat, lon) is asked.
+template <class Inside, class Out>
+void walk_segment(const CoastPoints& pts, int divisor, bool shift360, CoastWalker& walker, Inside&& inside,
+                  Out&& out) {
+  for_each_coast_point(pts, divisor, [&](const CoastPoint& pt) {
+    const double lat = pt.lat / 1e6;
+    double lon = pt.lon / 1e6;
+    if (shift360 && lon < 0.0) lon += 360.0;
+    walker.step(lat, lon, pt.pencode, inside(lat, lon), out);
+  });
+}
+
+// walk_segment in microdegrees: the walker and out(lat, lon, pen) get the
+// points' integers (the longitude with 360000000 added where walk_segment
+// adds 360), while inside(lat, lon) gets the very degrees walk_segment gives
+// it.
+template <class Inside, class Out>
+void walk_segment_micro(const CoastPoints& pts, int divisor, bool shift360, CoastWalkerMicro& walker,
+                        Inside&& inside, Out&& out) {
+  // Inlined into the loop: a call per point would cost the extraction a
+  // good part of its time.
+  for_each_coast_point(pts, divisor, [&](const CoastPoint& pt) __attribute__((always_inline)) {
     const double lat = pt.lat / 1e6;
     double lon = pt.lon / 1e6;
     std::int64_t micro_lon = pt.lon;
@@ -358,22 +380,47 @@ void walk_micro(const unsigned char* p, std::int64_t n, int divisor, bool shift3
       micro_lon += 360000000;
     }
     walker.step(pt.lat, micro_lon, pt.pencode, inside(lat, lon), out);
+  });
+}
+
+// Output lines made in place in a block, which goes to the file whole each
+// time kBlock bytes are in it (large enough that an OutFile passes it on
+// without copying). File is any output with write(std::string_view): the
+// block does not own it, and what it holds reaches the file only at a
+// flush, so a caller that gives up simply does not flush.
+template <class File>
+class CoastBlock {
+ public:
+  static constexpr std::size_t kBlock = std::size_t{1} << 18;
+
+  explicit CoastBlock(File& file) : file_(file) {}
+  CoastBlock(const CoastBlock&) = delete;
+  CoastBlock& operator=(const CoastBlock&) = delete;
+
+  // One point through CoastWriter::put (which folds lon in place).
+  [[gnu::always_inline]] void put(CoastWriter& writer, std::int64_t lat, std::int64_t& lon, int pen) {
+    at_ = writer.put(at_, lat, lon, pen);
+    if (at_ >= full_) flush();
   }
-}
+  // The writer's closing lines, added to the block (a flush still to come).
+  void finish(CoastWriter& writer) {
+    std::string tail;  // a few bytes, within the room past kBlock
+    writer.finish(tail);
+    std::memcpy(at_, tail.data(), tail.size());
+    at_ += tail.size();
+  }
+  // Hands the lines held to the file.
+  void flush() {
+    file_.write(std::string_view(first_, static_cast<std::size_t>(at_ - first_)));
+    at_ = first_;
+  }
 
-}  // namespace coast_detail
-
-// walk_segment in microdegrees: the walker and out(lat, lon, pen) get the
-// points' integers (the longitude with 360000000 added where walk_segment
-// adds 360), while inside(lat, lon) gets the very degrees walk_segment gives
-// it. The points are decoded in a loop made for their byte order.
-template <class Inside, class Out>
-void walk_segment_micro(const CoastPoints& pts, int divisor, bool shift360, CoastWalkerMicro& walker,
-                        Inside&& inside, Out&& out) {
-  if (pts.order() == ByteOrder::little)
-    coast_detail::walk_micro<ByteOrder::little>(pts.data(), pts.size(), divisor, shift360, walker, inside, out);
-  else
-    coast_detail::walk_micro<ByteOrder::big>(pts.data(), pts.size(), divisor, shift360, walker, inside, out);
-}
+ private:
+  File& file_;
+  std::string buf_ = std::string(kBlock + CoastWriter::kPointRoom, '\0');
+  char* const first_ = buf_.data();
+  char* const full_ = first_ + kBlock;
+  char* at_ = first_;
+};
 
 }  // namespace kx

@@ -1,6 +1,5 @@
 #include "shoreget.hpp"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -17,7 +16,6 @@ namespace kx {
 namespace {
 
 constexpr int kMaxVertices = 110;
-constexpr std::size_t kOutBlock = 1 << 18;
 constexpr std::string_view kBadPolygon = "ERROR, Bad Polygon on Command Line!";
 
 // The command line, checked.
@@ -75,25 +73,22 @@ void trace_args(std::ostream& os, const ShoreArgs& r) {
   for (int i = 0; i < r.nvert; ++i) item_line(os, r.vert[2 * i], r.vert[2 * i + 1]);
 }
 
-// The open run: files, polygon and output block. Lines are written straight
-// into the block, which goes to the file whole once kOutBlock bytes are in
-// it (large enough that the output file passes it on without copying).
+// The open run: files, polygon and the output block the lines are written
+// straight into.
 struct ShoreRun {
   ShoreRun(ToolContext& c, ShoreArgs& a) : ctx(c), args(a) {}
   ToolContext& ctx;
   ShoreArgs& args;
   CoastFile coast;
   OutFile out;
-  std::string block = std::string(kOutBlock + CoastWriter::kPointRoom, '\0');
-  std::size_t used = 0;  // bytes of block holding lines
+  CoastBlock<OutFile> block{out};
   Box limits;
   int count = 0;  // signed vertex count: negative when the polygon crosses 180°
 
   // Writes what is in the block and closes the output, so an error stop
   // keeps every line made so far; false when the output could not be written.
   bool close_output() {
-    out.write(std::string_view(block.data(), used));
-    used = 0;
+    block.flush();
     return out.close();
   }
   [[noreturn]] void fail_write() {
@@ -138,24 +133,11 @@ void save_coast(ShoreRun& run, CoastFormat format) {
     cell_in = polygon.inside(y, x, cell);
     return cell_in;
   };
-  char* const first = run.block.data();
-  char* const full = first + kOutBlock;
-  char* at = first + run.used;
-  auto emit = [&](std::int64_t lat, std::int64_t& lon, int pen) {
-    at = writer.put(at, lat, lon, pen);
-    if (at >= full) {
-      run.out.write(std::string_view(first, static_cast<std::size_t>(at - first)));
-      at = first;
-    }
-  };
-  auto fail_header = [&] {
-    run.used = static_cast<std::size_t>(at - first);
-    run.fail_header();
-  };
+  auto emit = [&](std::int64_t lat, std::int64_t& lon, int pen) { run.block.put(writer, lat, lon, pen); };
 
   CoastEntry e;
   for (std::int64_t k = 0;; ++k) {
-    if (run.coast.entry(k, e) != CoastStatus::ok) fail_header();
+    if (run.coast.entry(k, e) != CoastStatus::ok) run.fail_header();
     if (ends_by_count(e)) break;
     const float top = static_cast<float>(e.top / 1e6);
     const float bot = static_cast<float>(e.bot / 1e6);
@@ -167,14 +149,10 @@ void save_coast(ShoreRun& run, CoastFormat format) {
     }
     if (!(bot < box.north && top > box.south && right > box.west && left < box.east)) continue;
     CoastPoints pts;
-    if (run.coast.points(e, pts) != CoastStatus::ok) fail_header();
+    if (run.coast.points(e, pts) != CoastStatus::ok) run.fail_header();
     walk_segment_micro(pts, r, shift, walker, inside, emit);
   }
-  std::string tail;  // the closing lines: a few bytes, within the block's room
-  writer.finish(tail);
-  std::memcpy(at, tail.data(), tail.size());
-  at += tail.size();
-  run.used = static_cast<std::size_t>(at - first);
+  run.block.finish(writer);
 }
 
 }  // namespace

@@ -12,9 +12,6 @@ namespace kg {
 
 namespace {
 
-// The output is handed to the file in blocks of at least this size.
-constexpr std::size_t kOutBlock = 1 << 16;
-
 std::string ErrnoText(int err) { return std::string(" (") + std::strerror(err) + ")"; }
 
 SaveCoastResult Fail(std::string message) { return SaveCoastResult{false, std::move(message)}; }
@@ -52,8 +49,8 @@ bool Vct00NoteDue(int format, int divisor) noexcept { return format == kFormatVc
 int SaveDivisor(int format, int divisor) noexcept { return format == kFormatVct00 ? 1 : divisor; }
 
 void write_coast_rec(kx::CoastWriter& writer, std::string& out, std::int64_t lat, std::int64_t lon, int pen) {
-  double lonDeg = static_cast<double>(lon) / 1e6;
-  writer.point(out, static_cast<double>(lat) / 1e6, lonDeg, pen);
+  char line[kx::CoastWriter::kPointRoom];
+  out.append(line, static_cast<std::size_t>(writer.put(line, lat, lon, pen) - line));
 }
 
 SaveCoastResult SaveCoast(const SaveCoastRequest& rq) {
@@ -77,12 +74,11 @@ SaveCoastResult SaveCoast(const SaveCoastRequest& rq) {
 
   const TLatLonLimits& view = rq.ViewBox;
   kx::CoastWriter writer(rq.format == kFormatVct00 ? kx::CoastFormat::a00 : kx::CoastFormat::gen, false);
-  kx::CoastWalker walker;
-  std::string buf;
-  buf.reserve(kOutBlock + 256);
+  kx::CoastWalkerMicro walker;
+  kx::CoastBlock<kx::AtomicFile> block(out);
   // The walker keeps the tested longitude; each write folds a copy.
-  auto emit = [&writer, &buf](double lat, double lon, int pen) {
-    write_coast_rec(writer, buf, static_cast<std::int64_t>(lat), static_cast<std::int64_t>(lon), pen);
+  auto emit = [&writer, &block](std::int64_t lat, std::int64_t lon, int pen) {
+    write_coast_rec(writer, block, lat, lon, pen);
   };
 
   for (std::int64_t k = 0;;) {
@@ -91,23 +87,16 @@ SaveCoastResult SaveCoast(const SaveCoastRequest& rq) {
       kx::CoastPoints pts;
       if (coast.points(e, pts) != kx::CoastStatus::ok) return Fail(kHeaderReadText);
       const std::int64_t boxLeft = std::int64_t{e.left} + shift;
-      const std::int64_t n = pts.size();
-      for (std::int64_t i = 0; i < n; ++i) {
-        const kx::CoastPoint pt = pts[i];
-        if (!kx::pen_in_resolution(pt.pencode, divisor)) continue;
+      kx::for_each_coast_point(pts, divisor, [&](const kx::CoastPoint& pt) __attribute__((always_inline)) {
         const ViewPoint vp = CoastPointInView(view, boxLeft, pt.lat, pt.lon);
-        walker.step(static_cast<double>(pt.lat), static_cast<double>(vp.lon), pt.pencode, vp.inside, emit);
-        if (buf.size() >= kOutBlock) {
-          out.write(buf);
-          buf.clear();
-        }
-      }
+        walker.step(pt.lat, vp.lon, pt.pencode, vp.inside, emit);
+      });
     }
     if (coast.entry(++k, e) != kx::CoastStatus::ok) return Fail(kHeaderReadText);
     if (kx::ends_by_type(e)) break;
   }
-  writer.finish(buf);
-  out.write(buf);
+  block.finish(writer);
+  block.flush();
   if (!out.commit()) return Fail(OutputFailure(out, rq.name));
   return SaveCoastResult{true, {}};
 }

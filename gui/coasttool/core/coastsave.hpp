@@ -5,10 +5,12 @@
 // The walk reads the mapped coastline file entry by entry (the first entry
 // always, then each next one until an entry of line type -1), tests each
 // segment's box against the view before touching its points, and hands the
-// points of the chosen resolution to one kx::CoastWalker, whose pen rules
-// decide what is written. Boxes and points are tested in integer
+// points of the chosen resolution to one kx::CoastWalkerMicro, whose pen
+// rules decide what is written. Boxes and points are tested in integer
 // microdegrees by the map windows' view-rectangle rules (coastdraw.hpp),
-// wide 0..360 views included.
+// wide 0..360 views included. The lines are made straight from the
+// microdegrees into the fixed block of a kx::CoastBlock, as kx_shoreget
+// makes its own, so the save's own memory does not grow with the coastline.
 //
 // Nothing is written until the coastline file and its first index entry
 // have been read; the output then goes through kx::AtomicFile, so a failed
@@ -56,9 +58,14 @@ bool Vct00NoteDue(int format, int divisor) noexcept;
 int SaveDivisor(int format, int divisor) noexcept;
 
 // One output point: latitude and longitude in microdegrees (the longitude in
-// the view's form, folded above 180° as it is written), through the
-// writer's VCT00 or ungenerate line.
+// the view's form, folded above 180° as it is written; the caller's value
+// stays as it was), through the writer's VCT00 or ungenerate line, appended
+// to a string or to the output block of a save.
 void write_coast_rec(kx::CoastWriter& writer, std::string& out, std::int64_t lat, std::int64_t lon, int pen);
+template <class File>
+void write_coast_rec(kx::CoastWriter& writer, kx::CoastBlock<File>& out, std::int64_t lat, std::int64_t lon, int pen) {
+  out.put(writer, lat, lon, pen);
+}
 
 // The extraction. Checks the format first, then opens the coastline file
 // and reads its first entry, refuses an output that is the coastline file

@@ -190,6 +190,25 @@ TEST(SaveCoast, LongSegmentIsWrittenWhole) {
   EXPECT_EQ(lines.back() + "\n", A00(30 + 39999 * 0.0002, 15, 2));
 }
 
+// An output several times the size of the save's write block: every line
+// whole and in order across the block edges, in both formats.
+TEST(SaveCoast, LargeOutputIsWrittenWhole) {
+  kxfix::TempDir t("strandel");
+  B00Segment seg;
+  std::string a00, gen = "1\n";
+  for (int i = 0; i < 40000; ++i) {
+    const std::int32_t lat = 10000001 + (i * 7919) % 9999998, lon = 30000000 + i * 250;
+    const std::int16_t pen = static_cast<std::int16_t>(i == 0 ? 0 : 1 + i % 7);
+    seg.points.push_back(kxfix::B00Point{lat, lon, pen});
+    a00 += A00(lon / 1e6, lat / 1e6, pen);
+    gen += Gen(lon / 1e6, lat / 1e6);
+  }
+  gen += "END\nEND\n";
+  ASSERT_GT(a00.size(), 4u << 18);
+  EXPECT_TRUE(sttest::SaveSegments(t, {seg}, kViewA, kA00, 1) == a00);
+  EXPECT_TRUE(sttest::SaveSegments(t, {seg}, kViewA, kGen, 1) == gen);
+}
+
 // Wide 0..360 views reach round the world: nothing is lost where the view
 // passes 360 or starts west of 0.
 TEST(SaveCoast, WideViewsReachRoundTheWorld) {
