@@ -35,6 +35,7 @@
 #include "common/qtui/radiogroup.hpp"
 #include "common/qtui/runprogram.hpp"
 #include "fixtures.hpp"
+#include "support/endian.hpp"
 #include "qt_test_util.hpp"
 #include "grid_catalogue.hpp"
 #include "grid_files.hpp"
@@ -550,9 +551,8 @@ std::vector<std::int32_t> design_cells(const std::string& path, std::string& fau
     fault = path + ": " + std::to_string(bytes.size()) + " bytes";
     return cells;
   }
-  for (std::size_t at = 128; at < bytes.size(); at += 2)
-    cells.push_back(static_cast<std::int16_t>(static_cast<std::uint16_t>(
-        static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8)));
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t at = 128; at < bytes.size(); at += 2) cells.push_back(kx::load_le_i16(p + at));
   return cells;
 }
 

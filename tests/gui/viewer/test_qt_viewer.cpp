@@ -614,10 +614,8 @@ TEST_F(Viewer, UnsavedChangesAreAskedAboutByCloseExitAndTheWindowClose) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(n++);
-    kv::ResetDoc();
-    kg::ResetKdMapState();
     ModalScript modal;
-    ASSERT_TRUE(Start({"bay.b93"}));
+    ASSERT_TRUE(Restart({"bay.b93"}));
     kv::TformKdMapX& w = *kv::formKdMapX;
     int saves = 0;
     kv::Seams().SaveChangesToFile = [&] {
@@ -645,8 +643,7 @@ TEST_F(Viewer, UnsavedChangesAreAskedAboutByCloseExitAndTheWindowClose) {
     } else {
       EXPECT_EQ(w.isVisible(), !c.goesOn);
     }
-    kv::Seams() = kv::ViewerSeams{};
-    app_.reset();
+    EndCase();
   }
 }
 
@@ -671,10 +668,8 @@ TEST_F(Viewer, TheWindowCloseAsksAboutPendingRecordsFirst) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(n++);
-    kv::ResetDoc();
-    kg::ResetKdMapState();
     ModalScript modal;
-    ASSERT_TRUE(Start({"bay.b93"}));
+    ASSERT_TRUE(Restart({"bay.b93"}));
     kv::TformKdMapX& w = *kv::formKdMapX;
     int recordSaves = 0;
     kv::Seams().SaveRecord = [&] {
@@ -696,8 +691,7 @@ TEST_F(Viewer, TheWindowCloseAsksAboutPendingRecordsFirst) {
       EXPECT_EQ(kv::Doc().Pending.SaveRec, c.saveRec);
       EXPECT_EQ(w.popupSaveRec->isEnabled(), c.saveRec);
     }
-    kv::Seams() = kv::ViewerSeams{};
-    app_.reset();
+    EndCase();
   }
 }
 

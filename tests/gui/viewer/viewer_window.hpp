@@ -145,6 +145,18 @@ class ViewerWindow : public ::testing::Test {
     return true;
   }
 
+  // One case of a table: the document and the map state reset, then the
+  // program started afresh; EndCase ends it with its seams.
+  bool Restart(const std::vector<std::string>& args) {
+    kv::ResetDoc();
+    kg::ResetKdMapState();
+    return Start(args);
+  }
+  void EndCase() {
+    kv::Seams() = kv::ViewerSeams{};
+    app_.reset();
+  }
+
   // Open through the menu, the open dialog answering `path`; `boxes`
   // message boxes are expected after it.
   void OpenByMenu(const std::string& path, int boxes = 0) {
