@@ -406,6 +406,13 @@ class CoastBlock {
   void finish(CoastWriter& writer) {
     std::string tail;  // a few bytes, within the room past kBlock
     writer.finish(tail);
+    if (tail.size() > static_cast<std::size_t>(first_ + buf_.size() - at_)) {
+      flush();
+      if (tail.size() > buf_.size()) {
+        file_.write(tail);
+        return;
+      }
+    }
     std::memcpy(at_, tail.data(), tail.size());
     at_ += tail.size();
   }
